@@ -1,0 +1,264 @@
+#include "engine/core/Application.hpp"
+
+#include "engine/core/LoopTimer.hpp"
+#include "engine/core/SdlClock.hpp"
+#include "engine/core/StateMachine.hpp"
+#include "engine/events/EventManager.hpp"
+#include "engine/events/InputTranslator.hpp"
+#include "engine/log/Log.hpp"
+
+#include <GL/glew.h>
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_net.h>
+
+#include <utility>
+
+namespace Ombrix {
+namespace {
+
+struct WindowDeleter {
+    void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+};
+
+struct ContextDeleter {
+    void operator()(void* context) const { SDL_GL_DeleteContext(context); }
+};
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+
+// The process-wide runtime record; built on first use so that no static
+// initialisation order matters.
+struct Runtime {
+    bool borderless = true;
+    std::uint32_t timeStep = 5;
+    int width = 400;
+    int height = 300;
+    std::string title = "Ombrix Engine # pre-alpha";
+    int vsync = 0;
+
+    bool started = false;
+    bool running = false;
+    std::unique_ptr<SDL_Window, WindowDeleter> window;
+    std::unique_ptr<void, ContextDeleter> context;
+    SdlClock clock;
+    LoopTimer timer{clock};
+    StateMachine states;
+};
+
+Runtime& runtime() {
+    static Runtime record;
+    return record;
+}
+
+// Drives the application and the current state from the loop timer.
+class LoopTarget : public LoopTimer::Target {
+public:
+    explicit LoopTarget(Application& app) : app(app) {}
+
+    std::uint32_t timeStep() override { return runtime().timeStep; }
+
+    void step(float dt) override {
+        app.update(dt);
+        if (const auto& state = runtime().states.current()) {
+            state->update(dt);
+        }
+    }
+
+    void frame() override {
+        app.render();
+        if (const auto& state = runtime().states.current()) {
+            state->render();
+        }
+        app.postRender();
+        SDL_GL_SwapWindow(runtime().window.get());
+    }
+
+private:
+    Application& app;
+};
+
+bool fail(const char* reason) {
+    gLogger->log(Fatal, reason);
+    return false;
+}
+
+bool startPlatform() {
+    Runtime& rt = runtime();
+    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK |
+                 SDL_INIT_HAPTIC | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) < 0) {
+        return fail(SDL_GetError());
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
+    if (rt.borderless) {
+        flags |= SDL_WINDOW_BORDERLESS;
+    }
+    rt.window.reset(SDL_CreateWindow(rt.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                     SDL_WINDOWPOS_CENTERED, rt.width, rt.height, flags));
+    if (!rt.window) {
+        return fail(SDL_GetError());
+    }
+    rt.context.reset(SDL_GL_CreateContext(rt.window.get()));
+    if (!rt.context) {
+        return fail(SDL_GetError());
+    }
+    glewExperimental = GL_TRUE;
+    const GLenum glewResult = glewInit();
+    if (glewResult != GLEW_OK) {
+        return fail(reinterpret_cast<const char*>(glewGetErrorString(glewResult)));
+    }
+    // GLEW may leave an error behind; nobody should inherit it.
+    glGetError();
+    SDL_GL_SetSwapInterval(rt.vsync);
+    if (SDLNet_Init() < 0) {
+        return fail(SDLNet_GetError());
+    }
+    return true;
+}
+
+void iterate(LoopTarget& target) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        InputTranslator::translate(event);
+    }
+    runtime().timer.iterate(target);
+    runtime().states.applyPending();
+}
+
+void shutDown() {
+    Runtime& rt = runtime();
+    // States own textures and fonts: let them go while their GL context still exists.
+    rt.states = StateMachine();
+    rt.context.reset();
+    rt.window.reset();
+    SDL_Quit();
+}
+
+} // namespace
+
+int Application::run(Application* app) {
+    Runtime& rt = runtime();
+    if (rt.started) {
+        return -1;
+    }
+    if (app == nullptr) {
+        return -2;
+    }
+    rt.started = true;
+
+    gLogger->log(Info, "Ombrix Engine initializing.");
+    app->initialize();
+    if (!startPlatform()) {
+        return -1337;
+    }
+    gLogger->log(Info, "Ombrix Engine initialized.");
+
+    rt.running = true;
+    app->loadContent();
+    rt.timer.start();
+
+    LoopTarget target(*app);
+    while (rt.running) {
+        iterate(target);
+    }
+    shutDown();
+    return 0;
+}
+
+void Application::quit() {
+    WindowClose event;
+    EventManager::instance()->dispatch(&event);
+    runtime().running = false;
+}
+
+void Application::setState(std::shared_ptr<State> state) {
+    runtime().states.request(std::move(state));
+}
+
+void Application::setTitle(const std::string& title) {
+    Runtime& rt = runtime();
+    rt.title = title;
+    if (rt.running) {
+        SDL_SetWindowTitle(rt.window.get(), rt.title.c_str());
+    }
+}
+
+void Application::setWindowSize(int width, int height) {
+    Runtime& rt = runtime();
+    rt.width = width;
+    rt.height = height;
+    if (rt.running) {
+        SDL_SetWindowSize(rt.window.get(), width, height);
+        glViewport(0, 0, width, height);
+    }
+    WindowResize event;
+    EventManager::instance()->dispatch(&event);
+}
+
+void Application::setBorderless(bool borderless) {
+    Runtime& rt = runtime();
+    rt.borderless = borderless;
+    if (rt.running) {
+        SDL_SetWindowBordered(rt.window.get(), borderless ? SDL_FALSE : SDL_TRUE);
+    }
+}
+
+void Application::setVSync(int interval) {
+    Runtime& rt = runtime();
+    rt.vsync = interval;
+    if (rt.running) {
+        SDL_GL_SetSwapInterval(interval);
+    }
+}
+
+void Application::setTimeStep(std::uint32_t milliseconds) {
+    runtime().timeStep = milliseconds;
+}
+
+void Application::setIcon(const std::string& path) {
+    Runtime& rt = runtime();
+    if (!rt.running) {
+        return;
+    }
+    const std::unique_ptr<SDL_Surface, SurfaceDeleter> icon(IMG_Load(path.c_str()));
+    if (icon) {
+        SDL_SetWindowIcon(rt.window.get(), icon.get());
+    }
+}
+
+int Application::getWidth() {
+    return runtime().width;
+}
+int Application::getHeight() {
+    return runtime().height;
+}
+int Application::getFPS() {
+    return runtime().timer.getFPS();
+}
+bool Application::isRunning() {
+    return runtime().running;
+}
+const std::string& Application::getTitle() {
+    return runtime().title;
+}
+bool Application::isBorderless() {
+    return runtime().borderless;
+}
+int Application::getVSync() {
+    return runtime().vsync;
+}
+std::uint32_t Application::getTimeStep() {
+    return runtime().timeStep;
+}
+SDL_Window* Application::getWindow() {
+    return runtime().window.get();
+}
+
+} // namespace Ombrix

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "engine/core/State.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+namespace Ombrix {
+
+/// Base of the game object. The engine owns the process: hand the game to run().
+class Application {
+public:
+    Application() = default;
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+    virtual ~Application() = default;
+
+    /// Before the platform starts; set the window settings here.
+    virtual void initialize() {}
+    /// Once the window and the GL context exist; load resources, request the first state.
+    virtual void loadContent() {}
+    /// One fixed step of `dt` seconds, before the current state's.
+    virtual void update(float dt) { static_cast<void>(dt); }
+    /// Once per frame, before the current state renders.
+    virtual void render() {}
+    /// Once per frame, after the current state and before the buffers are swapped.
+    virtual void postRender() {}
+
+    /// Runs `app` until quit(); returns the process exit status: 0 after a normal end,
+    /// -1 when entered twice, -2 for a null app, -1337 when the platform fails to start.
+    static int run(Application* app);
+    /// Announces WindowClose and ends the loop after the current iteration.
+    static void quit();
+
+    /// Requests `state`; the switch happens at the end of the loop iteration.
+    static void setState(std::shared_ptr<State> state);
+
+    static void setTitle(const std::string& title);
+    /// Stores the size, resizes the live window and viewport, then dispatches WindowResize.
+    static void setWindowSize(int width, int height);
+    static void setBorderless(bool borderless);
+    static void setVSync(int interval);
+    static void setTimeStep(std::uint32_t milliseconds);
+    /// Sets the live window's icon from an image file; does nothing while not running.
+    static void setIcon(const std::string& path);
+
+    [[nodiscard]] static int getWidth();
+    [[nodiscard]] static int getHeight();
+    [[nodiscard]] static int getFPS();
+    [[nodiscard]] static bool isRunning();
+    [[nodiscard]] static const std::string& getTitle();
+    [[nodiscard]] static bool isBorderless();
+    [[nodiscard]] static int getVSync();
+    [[nodiscard]] static std::uint32_t getTimeStep();
+    /// The window while the platform is up, else null.
+    [[nodiscard]] static SDL_Window* getWindow();
+};
+
+} // namespace Ombrix

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "engine/core/Clock.hpp"
+
+#include <cstdint>
+
+namespace Ombrix {
+
+/// The fixed-step timing of the main loop: how many steps are due, when a frame is drawn,
+/// how long to sleep, and the frames-per-second figure.
+class LoopTimer {
+public:
+    /// What the timer drives in one iteration.
+    class Target {
+    public:
+        virtual ~Target() = default;
+        /// The step length in milliseconds; read afresh before every comparison.
+        virtual std::uint32_t timeStep() = 0;
+        /// One fixed step of `dt` seconds.
+        virtual void step(float dt) = 0;
+        /// Draws and presents one frame.
+        virtual void frame() = 0;
+    };
+
+    explicit LoopTimer(Clock& clock) : clock(clock) {}
+
+    /// Starts counting from now, so that time spent before the loop is not counted.
+    void start();
+
+    /// Runs the due steps, then at most one frame and a sleep until the next step is due,
+    /// then the frames-per-second bookkeeping.
+    void iterate(Target& target);
+
+    [[nodiscard]] int getFPS() const { return fps; }
+    [[nodiscard]] std::uint32_t getAccumulator() const { return accumulator; }
+
+private:
+    Clock& clock;
+    std::uint32_t lastTick = 0;
+    std::uint32_t accumulator = 0;
+    std::int32_t frameCount = 0;
+    std::uint32_t fpsTimer = 0;
+    std::int32_t fps = 0;
+};
+
+} // namespace Ombrix

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Ombrix {
+
+/// Base of everything the event manager routes; routing uses the exact subclass.
+class Event {
+public:
+    virtual ~Event() = default;
+};
+
+/// A key went down (also for each auto-repeat) or up.
+class KeyboardEvent : public Event {
+public:
+    KeyboardEvent(bool pressed, std::int32_t key, std::uint16_t modifiers)
+        : pressed(pressed), key(key), modifiers(modifiers) {}
+
+    const bool pressed;
+    const std::int32_t key;        ///< SDL_Keycode
+    const std::uint16_t modifiers; ///< SDL_Keymod bits
+};
+
+/// The pointer moved; positions in window pixels, y downwards.
+class MouseMoveEvent : public Event {
+public:
+    MouseMoveEvent(std::int32_t x, std::int32_t y, std::int32_t xrel, std::int32_t yrel)
+        : x(x), y(y), xrel(xrel), yrel(yrel) {}
+
+    const std::int32_t x;
+    const std::int32_t y;
+    const std::int32_t xrel;
+    const std::int32_t yrel;
+};
+
+/// A mouse button went down or up; button 1 is the left one.
+class MouseButtonEvent : public Event {
+public:
+    MouseButtonEvent(bool pressed, std::uint8_t button, std::int32_t x, std::int32_t y)
+        : pressed(pressed), button(button), x(x), y(y) {}
+
+    const bool pressed;
+    const std::uint8_t button;
+    const std::int32_t x;
+    const std::int32_t y;
+};
+
+/// The wheel turned; positive y is away from the user.
+class MouseWheelEvent : public Event {
+public:
+    MouseWheelEvent(std::int32_t x, std::int32_t y) : x(x), y(y) {}
+
+    const std::int32_t x;
+    const std::int32_t y;
+};
+
+/// The window size setting changed; read the new size from Application.
+class WindowResize : public Event {};
+
+/// The application is quitting.
+class WindowClose : public Event {};
+
+} // namespace Ombrix

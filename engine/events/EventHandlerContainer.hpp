@@ -1,0 +1,11 @@
+#pragma once
+
+#include "engine/events/Event.hpp"
+#include "engine/events/HandlerManager.hpp"
+
+namespace Ombrix {
+
+/// A listener's member that ends its registrations when the listener goes.
+class EventHandlerContainer : public HandlerContainer<Event> {};
+
+} // namespace Ombrix

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "engine/events/Event.hpp"
+#include "engine/events/HandlerManager.hpp"
+
+#include <memory>
+
+namespace Ombrix {
+
+/// The process-wide event router.
+class EventManager : public HandlerManager<Event> {
+public:
+    /// The one manager of the process, created by the first call.
+    static std::shared_ptr<EventManager> instance();
+};
+
+using EventHandler = Handler<Event>;
+
+} // namespace Ombrix

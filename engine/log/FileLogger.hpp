@@ -1,0 +1,25 @@
+#pragma once
+
+#include "engine/log/Logger.hpp"
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace Ombrix {
+
+/// Logger that appends every line to one file, flushed line by line.
+class FileLogger : public Logger {
+public:
+    /// Truncates or creates `path`; throws std::runtime_error when it cannot be opened.
+    explicit FileLogger(const std::string& path);
+    ~FileLogger() override;
+
+protected:
+    void write(const std::string& line) override;
+
+private:
+    std::unique_ptr<std::ofstream> stream;
+};
+
+} // namespace Ombrix

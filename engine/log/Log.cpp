@@ -1,0 +1,27 @@
+#include "engine/log/Log.hpp"
+
+#include "engine/log/FileLogger.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace Ombrix {
+namespace {
+
+std::unique_ptr<Logger> openProcessLog() {
+    try {
+        return std::make_unique<FileLogger>("ombrix.log");
+    } catch (const std::runtime_error& error) {
+        // Nothing can report anything without the log, and nobody above static
+        // initialisation could catch this: say why on stderr and stop cleanly.
+        std::fprintf(stderr, "%s\n", error.what());
+        std::exit(EXIT_FAILURE);
+    }
+}
+
+} // namespace
+
+std::unique_ptr<Logger> gLogger = openProcessLog();
+
+} // namespace Ombrix

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "engine/log/Logger.hpp"
+
+#include <memory>
+
+namespace Ombrix {
+
+/// The process-wide logger on "ombrix.log", created before main() runs.
+/// Replaceable so that tests can capture what the engine logs.
+extern std::unique_ptr<Logger> gLogger;
+
+} // namespace Ombrix
