@@ -1,0 +1,62 @@
+#include "engine/log/Log.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class ProcessLogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("ombrix-process-log-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    // Starts this test program again in `dir`, listing no test, and returns its exit status.
+    int runSelfInDir() {
+        const auto self = std::filesystem::read_symlink("/proc/self/exe");
+        const std::string command = "cd '" + dir.string() + "' && '" + self.string() +
+                                    "' --gtest_list_tests >out.txt 2>err.txt";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::filesystem::path dir;
+};
+
+TEST_F(ProcessLogTest, LogFileIsCreatedAfreshBeforeMain) {
+    {
+        std::ofstream old(dir / "ombrix.log");
+        old << "left over from an earlier run\n";
+    }
+    EXPECT_EQ(runSelfInDir(), 0);
+    EXPECT_EQ(readFile(dir / "ombrix.log"), "");
+}
+
+TEST_F(ProcessLogTest, UnopenableLogEndsTheProgramWithAMessage) {
+    std::filesystem::create_directory(dir / "ombrix.log");
+    EXPECT_NE(runSelfInDir(), 0);
+    EXPECT_EQ(readFile(dir / "err.txt"), "LOGGER: Unable to open an output stream.\n");
+    EXPECT_EQ(readFile(dir / "out.txt"), "");
+}
+
+TEST(ProcessLog, GlobalLoggerExistsBeforeAnyTestRuns) {
+    EXPECT_NE(Ombrix::gLogger, nullptr);
+}
+
+} // namespace
