@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the demo and starts it from data/.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+"$root/tools/install-deps.sh"
+cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DOMBRIX_BUILD_TESTS=OFF
+cmake --build "$root/build" --target ombrix-demo -j"$(nproc)"
+
+cd "$root/data"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "No display: starting the demo under xvfb-run (nothing will be visible)." >&2
+    exec xvfb-run -a "$root/build/demo/ombrix-demo"
+fi
+exec "$root/build/demo/ombrix-demo"

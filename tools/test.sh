@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs what is missing, checks formatting, then builds and runs every test twice:
+# in a normal build and in an AddressSanitizer + UndefinedBehaviorSanitizer build.
+# Runs under xvfb-run when there is no display.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+jobs="$(nproc)"
+
+"$root/tools/install-deps.sh"
+"$root/tools/check-format.sh"
+
+with_display=()
+if [ -z "${DISPLAY:-}" ]; then
+    with_display=(xvfb-run -a)
+fi
+
+run_suite() {
+    local dir="$1"
+    shift
+    cmake -S "$root" -B "$dir" -DOMBRIX_WARNINGS_AS_ERRORS=ON "$@"
+    cmake --build "$dir" -j"$jobs"
+    (cd "$dir" && "${with_display[@]}" ctest --output-on-failure -j"$jobs")
+}
+
+export SDL_AUDIODRIVER=dummy
+run_suite "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+    run_suite "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DOMBRIX_SANITIZE=ON
