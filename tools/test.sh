@@ -24,5 +24,5 @@ run_suite() {
 
 export SDL_AUDIODRIVER=dummy
 run_suite "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+ASAN_OPTIONS=detect_leaks=1 \
     run_suite "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DOMBRIX_SANITIZE=ON
