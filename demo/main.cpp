@@ -1,13 +1,15 @@
-#include "engine/core/Application.hpp"
+#include "demo/Game.hpp"
 
-namespace {
-
-// Opens the engine's default window and runs the loop until the window is closed.
-class MinimalApplication : public Ombrix::Application {};
-
-} // namespace
+#include <exception>
+#include <iostream>
 
 int main(int, char**) {
-    MinimalApplication app;
-    return Ombrix::Application::run(&app);
+    Demo::Game game;
+    // The engine has already logged what went wrong; say it on the console too and fail.
+    try {
+        return Ombrix::Application::run(&game);
+    } catch (const std::exception& error) {
+        std::cerr << error.what() << '\n';
+        return 1;
+    }
 }

@@ -1,0 +1,59 @@
+#include "Game.hpp"
+
+#include "demo/SplashState.hpp"
+#include "engine/events/EventManager.hpp"
+#include "engine/log/Log.hpp"
+
+#include <GL/glew.h>
+#include <SDL.h>
+
+#include <typeindex>
+
+namespace Demo {
+
+void Game::initialize() {
+    setTitle("Demo Game - Ombrix Engine");
+    setWindowSize(800, 600);
+    setVSync(0);
+    setBorderless(false);
+    Ombrix::gLogger->log(Ombrix::Info, "Demo Game initialized.");
+    // The game outlives the run, so the manager may keep this handler for good.
+    static_cast<void>(Ombrix::EventManager::instance()->addHandler(
+        std::type_index(typeid(Ombrix::KeyboardEvent)),
+        [this](Ombrix::Event* event) { onKey(static_cast<const Ombrix::KeyboardEvent&>(*event)); },
+        false));
+}
+
+void Game::loadContent() {
+    setIcon("images/icon.png");
+    font = Ombrix::FreeTypeFont::load("fonts/CabinBold.ttf", 24);
+    setState(std::make_shared<SplashState>());
+}
+
+void Game::render() {
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void Game::postRender() {
+    // Without a font there is nothing to write the figure with; the game runs on without it.
+    if (!showFps || !font) {
+        return;
+    }
+    font->draw(8.0f, static_cast<float>(font->getSize() + 8), fpsText(getFPS()), overlayColour());
+}
+
+void Game::onKey(const Ombrix::KeyboardEvent& event) {
+    if (event.pressed && event.key == SDLK_F2) {
+        showFps = !showFps;
+    }
+}
+
+std::string Game::fpsText(int fps) {
+    return "FPS: " + std::to_string(static_cast<unsigned>(fps));
+}
+
+glm::vec4 Game::overlayColour() {
+    return {0.7f, 0.0f, 0.0f, 1.0f};
+}
+
+} // namespace Demo

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "engine/core/Application.hpp"
+#include "engine/events/Event.hpp"
+#include "engine/render/FreeTypeFont.hpp"
+
+#include <glm/vec4.hpp>
+
+#include <memory>
+#include <string>
+
+namespace Demo {
+
+/// The demo application: an 800 × 600 window, the splash screen first, and a frames-per-second
+/// overlay over every state that F2 switches on and off.
+class Game : public Ombrix::Application {
+public:
+    /// Sets the window up and registers the F2 handler for the rest of the run.
+    void initialize() override;
+    /// Sets the icon, loads the overlay font and requests the splash screen.
+    void loadContent() override;
+    /// Clears the window to black.
+    void render() override;
+    /// Draws the overlay while it is switched on and a font is loaded.
+    void postRender() override;
+
+    /// Every F2 press, auto-repeats included, switches the overlay; releases do nothing.
+    void onKey(const Ombrix::KeyboardEvent& event);
+
+    [[nodiscard]] bool isShowingFps() const { return showFps; }
+
+    /// "FPS: " and the figure in decimal, unpadded.
+    [[nodiscard]] static std::string fpsText(int fps);
+    [[nodiscard]] static glm::vec4 overlayColour();
+
+private:
+    bool showFps = false;
+    std::shared_ptr<Ombrix::FreeTypeFont> font;
+};
+
+} // namespace Demo

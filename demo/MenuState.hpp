@@ -1,0 +1,56 @@
+#pragma once
+
+#include "demo/MenuGrid.hpp"
+#include "engine/core/State.hpp"
+#include "engine/events/EventHandlerContainer.hpp"
+#include "engine/render/FreeTypeFont.hpp"
+#include "engine/render/Sprite.hpp"
+#include "engine/render/Texture.hpp"
+
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace Demo {
+
+/// The main menu: a background, up to four mini-game entries and the credit line. Hovering an
+/// entry darkens its caption; releasing the left button over it launches its mini-game.
+class MenuState : public Ombrix::State {
+public:
+    static const std::string creditText;
+
+    /// Loads the menu's images and font, adds the "Hidden" entry and registers for mouse
+    /// motion and buttons. Logs at Fatal and throws std::runtime_error without a background
+    /// or a frame image.
+    MenuState();
+    ~MenuState() override = default;
+
+    /// Appends an entry in the next free grid cell.
+    void addItem(std::string name, std::shared_ptr<Ombrix::Texture> thumbnail,
+                 std::function<void()> action);
+
+    void render() override;
+
+    void onMouseButton(const Ombrix::MouseButtonEvent& event);
+    void onMouseMove(const Ombrix::MouseMoveEvent& event);
+
+    [[nodiscard]] const MenuGrid& getGrid() const { return grid; }
+
+    /// The pen of the credit line `textWidth` wide in a `width` × `height` window: it ends 12
+    /// pixels from the right edge, its baseline 12 pixels above the bottom.
+    [[nodiscard]] static glm::ivec2 creditPen(int width, int height, int textWidth);
+    /// A caption's colour: darker under the pointer.
+    [[nodiscard]] static glm::vec4 captionColour(bool hovered);
+
+private:
+    std::shared_ptr<Ombrix::FreeTypeFont> font;
+    std::shared_ptr<Ombrix::Sprite> background;
+    std::shared_ptr<Ombrix::Texture> itemFrame;
+    Ombrix::EventHandlerContainer eventHandlers;
+    MenuGrid grid;
+};
+
+} // namespace Demo

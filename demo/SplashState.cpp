@@ -1,0 +1,28 @@
+#include "SplashState.hpp"
+
+#include "demo/MenuState.hpp"
+#include "engine/core/Application.hpp"
+#include "engine/render/Texture.hpp"
+
+#include <utility>
+
+namespace Demo {
+
+SplashState::SplashState() : SplashState([] { return std::make_shared<MenuState>(); }) {}
+
+SplashState::SplashState(NextState next)
+    : sprite(std::make_shared<Ombrix::Sprite>(Ombrix::Texture::load("splash.png"), 0.0f, 0.0f)),
+      next(std::move(next)) {}
+
+void SplashState::update(float dt) {
+    timeLeft -= dt;
+    if (timeLeft < 0.0f) {
+        Ombrix::Application::setState(next());
+    }
+}
+
+void SplashState::render() {
+    sprite->draw();
+}
+
+} // namespace Demo
