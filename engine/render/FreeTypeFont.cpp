@@ -1,0 +1,320 @@
+#include "engine/render/FreeTypeFont.hpp"
+
+#include "engine/core/Application.hpp"
+#include "engine/events/EventManager.hpp"
+#include "engine/log/Log.hpp"
+#include "engine/render/Shader.hpp"
+#include "engine/render/Sprite.hpp"
+
+#include <SDL.h>
+#include FT_BITMAP_H
+#include FT_GLYPH_H
+#include <glm/gtc/type_ptr.hpp>
+
+#include <cstring>
+#include <stdexcept>
+#include <typeindex>
+#include <utility>
+
+namespace Ombrix {
+namespace {
+
+// FreeType's own list of codes and texts, expanded from its error-definition header.
+#undef FTERRORS_H_
+#define FT_ERRORDEF(e, v, s) {v, s},
+#define FT_ERROR_START_LIST {
+#define FT_ERROR_END_LIST }
+const std::pair<int, const char*> errorList[] =
+#include FT_ERRORS_H
+    ;
+
+struct LibraryDeleter {
+    void operator()(FT_Library library) const { FT_Done_FreeType(library); }
+};
+struct FaceDeleter {
+    void operator()(FT_Face face) const { FT_Done_Face(face); }
+};
+struct GlyphDeleter {
+    void operator()(FT_Glyph glyph) const { FT_Done_Glyph(glyph); }
+};
+using LibraryPtr = std::unique_ptr<FT_LibraryRec_, LibraryDeleter>;
+using FacePtr = std::unique_ptr<FT_FaceRec_, FaceDeleter>;
+using GlyphPtr = std::unique_ptr<FT_GlyphRec_, GlyphDeleter>;
+
+// Glyph rows are packed at their own width, which is often not a multiple of 4 bytes.
+class TightUnpacking {
+public:
+    TightUnpacking() {
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &saved);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    }
+    TightUnpacking(const TightUnpacking&) = delete;
+    TightUnpacking& operator=(const TightUnpacking&) = delete;
+    ~TightUnpacking() { glPixelStorei(GL_UNPACK_ALIGNMENT, saved); }
+
+private:
+    GLint saved = 4;
+};
+
+// An 8-bit grey copy with rows exactly `width` bytes long, so that copying never reads past
+// the bitmap whatever layout FreeType delivered (mono strikes, padded or bottom-up rows).
+class GreyBitmap {
+public:
+    GreyBitmap(FT_Library library, const FT_Bitmap& source) : library(library) {
+        FT_Bitmap_Init(&converted);
+        const bool packedGrey = source.pixel_mode == FT_PIXEL_MODE_GRAY &&
+                                source.pitch == static_cast<int>(source.width);
+        if (packedGrey || FT_Bitmap_Convert(library, &source, &converted, 1) != 0) {
+            view = &source;
+            return;
+        }
+        view = &converted;
+        // Conversions from fewer grey levels keep their level numbers: stretch them to 0-255.
+        if (converted.num_grays > 1 && converted.num_grays != 256) {
+            const std::size_t bytes = static_cast<std::size_t>(converted.rows) * converted.width;
+            for (std::size_t i = 0; i < bytes; ++i) {
+                converted.buffer[i] = static_cast<unsigned char>(converted.buffer[i] * 255 /
+                                                                 (converted.num_grays - 1));
+            }
+        }
+    }
+    GreyBitmap(const GreyBitmap&) = delete;
+    GreyBitmap& operator=(const GreyBitmap&) = delete;
+    ~GreyBitmap() { FT_Bitmap_Done(library, &converted); }
+
+    /// True when rows can be read as `width` grey bytes each.
+    [[nodiscard]] bool usable() const {
+        return view->pixel_mode == FT_PIXEL_MODE_GRAY &&
+               view->pitch == static_cast<int>(view->width);
+    }
+    [[nodiscard]] const FT_Bitmap& bitmap() const { return *view; }
+
+private:
+    FT_Library library;
+    FT_Bitmap converted;
+    const FT_Bitmap* view = nullptr;
+};
+
+Shader fontShader;
+
+std::map<int, std::string> buildErrorTable() {
+    std::map<int, std::string> table;
+    for (const auto& [code, text] : errorList) {
+        table.emplace(code, text);
+    }
+    return table;
+}
+
+} // namespace
+
+std::map<int, std::string> FreeTypeFont::freeTypeErrors = buildErrorTable();
+
+FreeTypeFont::FreeTypeFont(const std::array<GLuint, glyphCount>& textures,
+                           const std::array<int, glyphCount>& advances, GLuint vao, GLuint vbo,
+                           int size)
+    : textures(textures), advances(advances), vao(vao), vbo(vbo), size(size) {}
+
+FreeTypeFont::~FreeTypeFont() {
+    if (SDL_GL_GetCurrentContext() == nullptr) {
+        return;
+    }
+    glDeleteTextures(static_cast<GLsizei>(glyphCount), textures.data());
+    glDeleteVertexArrays(1, &vao);
+    glDeleteBuffers(1, &vbo);
+}
+
+std::string FreeTypeFont::errorText(int code) {
+    return freeTypeErrors[code];
+}
+
+int FreeTypeFont::textureExtent(int extent) {
+    int padded = 1;
+    while (padded < extent) {
+        padded *= 2;
+    }
+    return padded;
+}
+
+int FreeTypeFont::getAdvance(unsigned char code) const {
+    return code < glyphCount ? advances[code] : 0;
+}
+
+GLuint FreeTypeFont::getTexture(unsigned char code) const {
+    return code < glyphCount ? textures[code] : 0;
+}
+
+int FreeTypeFont::getTextWidth(const std::string& text) const {
+    int width = 0;
+    for (const char byte : text) {
+        width += getAdvance(static_cast<unsigned char>(byte));
+    }
+    return width;
+}
+
+std::shared_ptr<FreeTypeFont> FreeTypeFont::load(const std::string& path, int size) {
+    FT_Library rawLibrary = nullptr;
+    if (const FT_Error error = FT_Init_FreeType(&rawLibrary); error != 0) {
+        gLogger->log(Error, "Error initializing FreeType Library: " + errorText(error));
+        return nullptr;
+    }
+    LibraryPtr library(rawLibrary);
+    FT_Face rawFace = nullptr;
+    if (const FT_Error error = FT_New_Face(library.get(), path.c_str(), 0, &rawFace); error != 0) {
+        gLogger->log(Error, "Error loading font file: " + errorText(error));
+        return nullptr;
+    }
+    FacePtr face(rawFace);
+    FT_Set_Char_Size(face.get(), size * 64, size * 64, 96, 96);
+
+    std::array<GLuint, glyphCount> textures{};
+    glGenTextures(static_cast<GLsizei>(glyphCount), textures.data());
+    GLuint vao = 0;
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    GLuint vbo = 0;
+    glGenBuffers(1, &vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    // Owns the GL names from here on, so any failure below releases them.
+    std::unique_ptr<FreeTypeFont> font(new FreeTypeFont(textures, {}, vao, vbo, size));
+
+    std::vector<float> quads;
+    quads.reserve(glyphCount * 16);
+    {
+        const TightUnpacking unpacking;
+        for (FT_ULong code = 0; code < glyphCount; ++code) {
+            if (!buildGlyph(code, face.get(), quads, font->textures[code], font->advances[code])) {
+                return nullptr;
+            }
+        }
+    }
+
+    constexpr GLsizei stride = 4 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(2 * sizeof(float)));
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(float)),
+                 quads.data(), GL_STATIC_DRAW);
+
+    face.reset();
+    library.reset();
+
+    if (fontShader.getProgram() == 0) {
+        buildProgram();
+    }
+    return std::shared_ptr<FreeTypeFont>(font.release());
+}
+
+void FreeTypeFont::buildProgram() {
+    static_cast<void>(fontShader.bindAttribute("vertexPosition", 0));
+    static_cast<void>(fontShader.bindAttribute("vertexTexCoords", 1));
+    if (!fontShader.loadFromFile(GL_VERTEX_SHADER, "shaders/fontShader.vert") ||
+        !fontShader.loadFromFile(GL_FRAGMENT_SHADER, "shaders/fontShader.frag") ||
+        !fontShader.link()) {
+        const std::string message = "Failed to create shader for FreeTypeFont!";
+        gLogger->log(Fatal, message);
+        throw std::runtime_error(message);
+    }
+    glUseProgram(fontShader.getProgram());
+    glUniform1i(fontShader.getUniformLocation("tex0"), 0);
+    glUniform4f(fontShader.getUniformLocation("color"), 1.0f, 0.0f, 0.0f, 1.0f);
+    updateProjection();
+    EventManager::instance()->addHandler(
+        std::type_index(typeid(WindowResize)), [](Event*) { updateProjection(); }, false);
+}
+
+bool FreeTypeFont::buildGlyph(FT_ULong code, FT_Face face, std::vector<float>& quads,
+                              GLuint texture, int& advance) {
+    if (const FT_Error error =
+            FT_Load_Glyph(face, FT_Get_Char_Index(face, code), FT_LOAD_FORCE_AUTOHINT);
+        error != 0) {
+        gLogger->log(Error, "FT_Load_Glyph failed: " + errorText(error));
+        return false;
+    }
+    FT_Glyph rawGlyph = nullptr;
+    if (const FT_Error error = FT_Get_Glyph(face->glyph, &rawGlyph); error != 0) {
+        gLogger->log(Error, "FT_Get_Glyph failed: " + errorText(error));
+        return false;
+    }
+    GlyphPtr glyph(rawGlyph);
+    if (glyph->format != FT_GLYPH_FORMAT_BITMAP) {
+        // On failure the handle still refers to the untouched outline glyph.
+        FT_Glyph converted = glyph.release();
+        const FT_Error error = FT_Glyph_To_Bitmap(&converted, FT_RENDER_MODE_NORMAL, nullptr, 1);
+        glyph.reset(converted);
+        if (error != 0) {
+            gLogger->log(Error, "FT_Glyph_To_Bitmap failed: " + errorText(error));
+            return false;
+        }
+    }
+    const auto* bitmapGlyph = reinterpret_cast<const FT_BitmapGlyphRec*>(glyph.get());
+    const GreyBitmap grey(glyph->library, bitmapGlyph->bitmap);
+    const FT_Bitmap& bitmap = grey.bitmap();
+    const int width = grey.usable() ? static_cast<int>(bitmap.width) : 0;
+    const int rows = grey.usable() ? static_cast<int>(bitmap.rows) : 0;
+
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    const int padW = textureExtent(width);
+    const int padH = textureExtent(rows);
+    std::vector<unsigned char> texels(static_cast<std::size_t>(padW) * padH, 0);
+    for (int row = 0; row < rows; ++row) {
+        std::memcpy(&texels[static_cast<std::size_t>(row) * padW],
+                    bitmap.buffer + static_cast<std::ptrdiff_t>(row) * width, width);
+    }
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, padW, padH, 0, GL_RED, GL_UNSIGNED_BYTE, texels.data());
+
+    const auto left = static_cast<float>(bitmapGlyph->left);
+    const float top = -static_cast<float>(bitmapGlyph->top);
+    const auto w = static_cast<float>(width);
+    const auto h = static_cast<float>(rows);
+    const float u = w / static_cast<float>(padW);
+    const float v = h / static_cast<float>(padH);
+    quads.insert(quads.end(), {left, top, 0.0f, 0.0f,  //
+                               left, h + top, 0.0f, v, //
+                               left + w, top, u, 0.0f, //
+                               left + w, h + top, u, v});
+    advance = static_cast<int>(face->glyph->advance.x >> 6);
+    return true;
+}
+
+void FreeTypeFont::draw(float x, float y, const std::string& text, const glm::vec4& colour) const {
+    glBindVertexArray(vao);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(fontShader.getProgram());
+    const GLint translate = fontShader.getUniformLocation("translate");
+    glUniform2f(translate, x, y);
+    glUniform4f(fontShader.getUniformLocation("color"), colour.r, colour.g, colour.b, colour.a);
+    glActiveTexture(GL_TEXTURE0);
+    float penX = x;
+    for (const char byte : text) {
+        const auto code = static_cast<unsigned char>(byte);
+        if (code >= glyphCount) {
+            continue;
+        }
+        glBindTexture(GL_TEXTURE_2D, textures[code]);
+        glDrawArrays(GL_TRIANGLE_STRIP, static_cast<GLint>(4 * code), 4);
+        penX += static_cast<float>(advances[code]);
+        glUniform2f(translate, penX, y);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_BLEND);
+}
+
+void FreeTypeFont::updateProjection() {
+    const GLuint program = fontShader.getProgram();
+    if (program == 0) {
+        return;
+    }
+    const glm::mat4 matrix = Sprite::projection(Application::getWidth(), Application::getHeight());
+    glUseProgram(program);
+    glUniformMatrix4fv(fontShader.getUniformLocation("MVP"), 1, GL_FALSE, glm::value_ptr(matrix));
+}
+
+} // namespace Ombrix

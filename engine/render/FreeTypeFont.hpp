@@ -1,0 +1,66 @@
+#pragma once
+
+#include <GL/glew.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <glm/vec4.hpp>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Ombrix {
+
+/// Draws single-line byte strings of one TrueType font at one size. Codes 0-127 are rasterised
+/// once, at load, each into a texture of its own; bytes 128-255 are skipped.
+class FreeTypeFont {
+public:
+    static constexpr std::size_t glyphCount = 128;
+
+    FreeTypeFont(const std::array<GLuint, glyphCount>& textures,
+                 const std::array<int, glyphCount>& advances, GLuint vao, GLuint vbo, int size);
+    FreeTypeFont(const FreeTypeFont&) = delete;
+    FreeTypeFont& operator=(const FreeTypeFont&) = delete;
+    /// Deletes the glyph textures, the vertex array and the buffer; makes no GL call once the
+    /// GL context is gone.
+    ~FreeTypeFont();
+
+    /// Loads the font at `path` at `size` points on a 96 dpi raster. Logs and returns an empty
+    /// pointer when FreeType fails; logs at Fatal and throws std::runtime_error when the font
+    /// program cannot be built.
+    [[nodiscard]] static std::shared_ptr<FreeTypeFont> load(const std::string& path, int size);
+
+    /// Draws `text` with the first glyph's origin at `x` and the baseline at `y`, in `colour`
+    /// (red, green, blue, alpha in 0-1). Leaves blending off.
+    void draw(float x, float y, const std::string& text, const glm::vec4& colour) const;
+    /// How far the pen moves while drawing `text`, in pixels.
+    [[nodiscard]] int getTextWidth(const std::string& text) const;
+    [[nodiscard]] int getSize() const { return size; }
+    /// The advance of one code in whole pixels; 0 for codes without a glyph.
+    [[nodiscard]] int getAdvance(unsigned char code) const;
+    /// The glyph texture of one code; 0 for codes without a glyph.
+    [[nodiscard]] GLuint getTexture(unsigned char code) const;
+
+    /// FreeType's own text for an error code; "" for a code it does not define.
+    [[nodiscard]] static std::string errorText(int code);
+    /// The glyph texture extent for a bitmap extent: 1 for 0 or 1, else the next power of two.
+    [[nodiscard]] static int textureExtent(int extent);
+
+private:
+    [[nodiscard]] static bool buildGlyph(FT_ULong code, FT_Face face, std::vector<float>& quads,
+                                         GLuint texture, int& advance);
+    static void buildProgram();
+    static void updateProjection();
+
+    static std::map<int, std::string> freeTypeErrors;
+
+    std::array<GLuint, glyphCount> textures;
+    std::array<int, glyphCount> advances;
+    GLuint vao;
+    GLuint vbo;
+    int size;
+};
+
+} // namespace Ombrix

@@ -1,0 +1,145 @@
+#include "engine/render/Shader.hpp"
+
+#include "engine/log/Log.hpp"
+
+#include <SDL.h>
+
+#include <fstream>
+#include <vector>
+
+namespace Ombrix {
+namespace {
+
+// GL writes a NUL-terminated text into a buffer of the size it reported.
+template <typename Query, typename Fetch>
+std::string infoLog(GLuint object, Query query, Fetch fetch) {
+    GLint length = 0;
+    query(object, GL_INFO_LOG_LENGTH, &length);
+    if (length <= 0) {
+        return {};
+    }
+    std::vector<GLchar> buffer(static_cast<std::size_t>(length), '\0');
+    fetch(object, length, nullptr, buffer.data());
+    buffer.back() = '\0';
+    return buffer.data();
+}
+
+} // namespace
+
+Shader::~Shader() {
+    // The process-wide shaders outlive the context; GL must not be called without one.
+    if (SDL_GL_GetCurrentContext() == nullptr) {
+        return;
+    }
+    glUseProgram(0);
+    glDeleteProgram(program);
+    for (const GLuint shader : shaders) {
+        glDeleteShader(shader);
+    }
+}
+
+bool Shader::refused() const {
+    if (program != 0) {
+        gLogger->log(Error, "Shader already created.");
+        return true;
+    }
+    return false;
+}
+
+bool Shader::bindAttribute(const std::string& name, unsigned location) {
+    if (refused()) {
+        return false;
+    }
+    attributes[name] = location;
+    return true;
+}
+
+bool Shader::compile(GLenum type, const std::string& source) {
+    if (refused()) {
+        return false;
+    }
+    const GLuint shader = glCreateShader(type);
+    const GLchar* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint status = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
+    if (status == GL_FALSE) {
+        gLogger->log(Error, "Compile log: " + infoLog(shader, glGetShaderiv, glGetShaderInfoLog));
+        glDeleteShader(shader);
+        return false;
+    }
+    shaders.push_back(shader);
+    return true;
+}
+
+bool Shader::readSource(const std::string& path, std::string& source) {
+    std::ifstream file(path);
+    if (!file) {
+        return false;
+    }
+    source.clear();
+    std::string line;
+    while (std::getline(file, line)) {
+        // A CR belongs to the terminator only when a line feed follows it.
+        if (!file.eof() && !line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        source += line;
+        source += "\r\n";
+    }
+    return true;
+}
+
+bool Shader::loadFromFile(GLenum type, const std::string& path) {
+    if (refused()) {
+        return false;
+    }
+    std::string source;
+    if (!readSource(path, source)) {
+        gLogger->log(Error, "Error loading shader: " + path);
+        return false;
+    }
+    return compile(type, source);
+}
+
+bool Shader::link() {
+    if (refused()) {
+        return false;
+    }
+    program = glCreateProgram();
+    for (const GLuint shader : shaders) {
+        glAttachShader(program, shader);
+    }
+    for (const auto& [name, location] : attributes) {
+        glBindAttribLocation(program, location, name.c_str());
+    }
+    glLinkProgram(program);
+    GLint status = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &status);
+    if (status == GL_FALSE) {
+        gLogger->log(Error, "Link log: " + infoLog(program, glGetProgramiv, glGetProgramInfoLog));
+        return false;
+    }
+    // Attached shaders live on inside the program; ours are no longer needed.
+    for (const GLuint shader : shaders) {
+        glDeleteShader(shader);
+    }
+    shaders.clear();
+    return true;
+}
+
+GLint Shader::getUniformLocation(const std::string& name) {
+    if (const auto found = uniforms.find(name); found != uniforms.end()) {
+        return found->second;
+    }
+    // Without a program GL could only answer -1 (and raise an error).
+    const GLint location = program == 0 ? -1 : glGetUniformLocation(program, name.c_str());
+    uniforms.emplace(name, location);
+    if (location == -1) {
+        gLogger->log(Error, "Uniform not found: " + name);
+    }
+    return location;
+}
+
+} // namespace Ombrix

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <GL/glew.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Ombrix {
+
+/// One GLSL program, built exactly once: bind attributes, compile each stage, then link.
+/// From the first link attempt on, every building call is refused.
+class Shader {
+public:
+    /// Makes no GL call, so process-wide shaders can exist before any context does.
+    Shader() = default;
+    Shader(const Shader&) = delete;
+    Shader& operator=(const Shader&) = delete;
+    /// Deletes the program; makes no GL call once the GL context is gone.
+    ~Shader();
+
+    /// Records a location for a vertex input, applied by link(). False once created.
+    [[nodiscard]] bool bindAttribute(const std::string& name, unsigned location);
+    /// Compiles one stage and keeps it for link(); logs the compile log and returns false on
+    /// failure.
+    [[nodiscard]] bool compile(GLenum type, const std::string& source);
+    /// Reads `path` (see readSource) and compiles it; false when the file cannot be opened.
+    [[nodiscard]] bool loadFromFile(GLenum type, const std::string& path);
+    /// Creates and links the program; logs the link log and returns false on failure.
+    /// Either way the shader counts as created afterwards.
+    [[nodiscard]] bool link();
+
+    /// The location of uniform `name`, or -1 (logged once); every answer is cached.
+    GLint getUniformLocation(const std::string& name);
+    /// 0 until the first link attempt.
+    [[nodiscard]] GLuint getProgram() const { return program; }
+
+    /// Reads a shader file line by line, each line followed by CR LF; an empty file gives an
+    /// empty source. False when the file cannot be opened.
+    [[nodiscard]] static bool readSource(const std::string& path, std::string& source);
+
+private:
+    /// Logs and answers true once the program exists.
+    bool refused() const;
+
+    GLuint program = 0;
+    std::vector<GLuint> shaders;
+    std::map<std::string, GLuint> attributes;
+    std::map<std::string, GLint> uniforms;
+};
+
+} // namespace Ombrix
