@@ -1,0 +1,118 @@
+#include "support/GlContext.hpp"
+
+#include "engine/core/Application.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+
+namespace OmbrixTest {
+
+Pixel Frame::at(int x, int y) const {
+    const auto offset = (static_cast<std::size_t>(y) * width + x) * 4;
+    return {rgba[offset], rgba[offset + 1], rgba[offset + 2], rgba[offset + 3]};
+}
+
+bool Frame::lit(int x, int y) const {
+    const Pixel pixel = at(x, y);
+    return pixel[0] != 0 || pixel[1] != 0 || pixel[2] != 0;
+}
+
+bool Frame::operator==(const Frame& other) const {
+    return width == other.width && height == other.height && rgba == other.rgba;
+}
+
+GLuint textureNamesKeptBy(const std::function<void()>& action) {
+    GLuint before = 0;
+    glGenTextures(1, &before);
+    action();
+    GLuint after = 0;
+    glGenTextures(1, &after);
+    glDeleteTextures(1, &before);
+    glDeleteTextures(1, &after);
+    return after - before - 1;
+}
+
+GlContext& GlContext::get() {
+    static GlContext instance;
+    return instance;
+}
+
+GlContext::GlContext() {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        throw std::runtime_error(std::string("SDL_Init: ") + SDL_GetError());
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    window = SDL_CreateWindow("ombrix-tests", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 64,
+                              64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (window == nullptr) {
+        throw std::runtime_error(std::string("SDL_CreateWindow: ") + SDL_GetError());
+    }
+    context = SDL_GL_CreateContext(window);
+    if (context == nullptr) {
+        throw std::runtime_error(std::string("SDL_GL_CreateContext: ") + SDL_GetError());
+    }
+    glewExperimental = GL_TRUE;
+    if (const GLenum result = glewInit(); result != GLEW_OK) {
+        throw std::runtime_error(reinterpret_cast<const char*>(glewGetErrorString(result)));
+    }
+    glGetError();
+
+    glGenRenderbuffers(1, &colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, maxWidth, maxHeight);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        throw std::runtime_error("offscreen framebuffer incomplete");
+    }
+    resize(Ombrix::Application::getWidth(), Ombrix::Application::getHeight());
+}
+
+GlContext::~GlContext() {
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteRenderbuffers(1, &colour);
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+}
+
+void GlContext::resize(int newWidth, int newHeight) {
+    if (newWidth > maxWidth || newHeight > maxHeight) {
+        throw std::invalid_argument("frame larger than the offscreen framebuffer");
+    }
+    width = newWidth;
+    height = newHeight;
+    glViewport(0, 0, width, height);
+    Ombrix::Application::setWindowSize(width, height);
+}
+
+void GlContext::clear(float red, float green, float blue, float alpha) {
+    glDisable(GL_BLEND);
+    glClearColor(red, green, blue, alpha);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+Frame GlContext::read() const {
+    Frame frame;
+    frame.width = width;
+    frame.height = height;
+    const auto rowBytes = static_cast<std::size_t>(width) * 4;
+    std::vector<std::uint8_t> bottomUp(rowBytes * height);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    // GL counts rows from the bottom; the player reads them from the top.
+    frame.rgba.resize(bottomUp.size());
+    for (int row = 0; row < height; ++row) {
+        const auto source = bottomUp.begin() + static_cast<std::ptrdiff_t>(rowBytes) * row;
+        std::copy(source, source + static_cast<std::ptrdiff_t>(rowBytes),
+                  frame.rgba.begin() + static_cast<std::ptrdiff_t>(rowBytes) * (height - 1 - row));
+    }
+    return frame;
+}
+
+} // namespace OmbrixTest
