@@ -1,0 +1,380 @@
+#include "engine/render/FreeTypeFont.hpp"
+
+#include "render/RenderFixture.hpp"
+#include "render/TempDir.hpp"
+
+#include <ft2build.h>
+#include <gtest/gtest.h>
+#include FT_FREETYPE_H
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/mat4x4.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using OmbrixTest::Frame;
+using OmbrixTest::RenderFixture;
+using OmbrixTest::TempDir;
+
+const std::string fontPath = "fonts/CabinBold.ttf";
+const glm::vec4 whiteText{1.0f, 1.0f, 1.0f, 1.0f};
+
+// One glyph as FreeType itself renders it at a pixel size, for comparison with what we draw.
+struct ReferenceGlyph {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int rows = 0;
+    int advance = 0;
+    std::vector<std::uint8_t> coverage; // rows top first, `width` bytes each
+};
+
+ReferenceGlyph renderReference(int pixels, unsigned char code) {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, fontPath.c_str(), 0, &face) != 0) {
+        throw std::runtime_error("FreeType cannot open " + fontPath);
+    }
+    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels));
+    FT_Load_Char(face, code, FT_LOAD_FORCE_AUTOHINT | FT_LOAD_RENDER);
+    const FT_GlyphSlot slot = face->glyph;
+    ReferenceGlyph glyph{slot->bitmap_left,
+                         slot->bitmap_top,
+                         static_cast<int>(slot->bitmap.width),
+                         static_cast<int>(slot->bitmap.rows),
+                         static_cast<int>(slot->advance.x >> 6),
+                         {}};
+    for (int row = 0; row < glyph.rows; ++row) {
+        const unsigned char* line = slot->bitmap.buffer + row * slot->bitmap.pitch;
+        glyph.coverage.insert(glyph.coverage.end(), line, line + glyph.width);
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    return glyph;
+}
+
+// Counts projection uploads per program by wrapping GLEW's entry point for them.
+class ProjectionUploads {
+public:
+    ProjectionUploads() : real(__glewUniformMatrix4fv) {
+        active = this;
+        __glewUniformMatrix4fv = &count;
+    }
+    ProjectionUploads(const ProjectionUploads&) = delete;
+    ProjectionUploads& operator=(const ProjectionUploads&) = delete;
+    ~ProjectionUploads() {
+        __glewUniformMatrix4fv = real;
+        active = nullptr;
+    }
+
+    [[nodiscard]] int to(GLint program) const {
+        const auto found = perProgram.find(program);
+        return found == perProgram.end() ? 0 : found->second;
+    }
+
+private:
+    static void GLAPIENTRY count(GLint location, GLsizei n, GLboolean transpose,
+                                 const GLfloat* value) {
+        GLint program = 0;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        ++active->perProgram[program];
+        active->real(location, n, transpose, value);
+    }
+
+    static inline ProjectionUploads* active = nullptr;
+    PFNGLUNIFORMMATRIX4FVPROC real;
+    std::map<GLint, int> perProgram;
+};
+
+GLint currentProgram() {
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    return program;
+}
+
+GLint levelParameter(GLuint texture, GLenum name) {
+    GLint value = 0;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, name, &value);
+    return value;
+}
+
+class FreeTypeFontTest : public RenderFixture {
+protected:
+    void SetUp() override {
+        RenderFixture::SetUp();
+        font = Ombrix::FreeTypeFont::load(fontPath, 24);
+        ASSERT_TRUE(font);
+        log.clear();
+    }
+
+    Frame drawn(const Ombrix::FreeTypeFont& with, float x, float y, const std::string& text) {
+        gl.clear(0.0f, 0.0f, 0.0f);
+        with.draw(x, y, text, whiteText);
+        return gl.read();
+    }
+
+    std::shared_ptr<Ombrix::FreeTypeFont> font;
+};
+
+TEST_F(FreeTypeFontTest, GlyphsAreFreeTypesOwnAtTheEmOfTheRequestedPointSize) {
+    const struct {
+        int points;
+        int emPixels;
+        unsigned char code;
+    } cases[] = {
+        {24, 32, 'g'},
+        {24, 32, 'A'},
+        {24, 32, 'W'},
+        {24, 32, '~'},
+        // At 8 pixels some glyphs are 2 texels wide, less than GL's default unpack alignment.
+        {6, 8, 'i'},
+        {6, 8, '|'},
+        {6, 8, 'l'},
+        {6, 8, 'm'},
+    };
+    const int penX = 50;
+    const int baseline = 100;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.points) + " pt '" +
+                     std::string(1, static_cast<char>(c.code)) + "'");
+        const auto sized = c.points == 24 ? font : Ombrix::FreeTypeFont::load(fontPath, c.points);
+        ASSERT_TRUE(sized);
+        EXPECT_EQ(sized->getSize(), c.points);
+        const ReferenceGlyph glyph = renderReference(c.emPixels, c.code);
+        EXPECT_EQ(sized->getAdvance(c.code), glyph.advance);
+
+        const Frame frame =
+            drawn(*sized, penX, baseline, std::string(1, static_cast<char>(c.code)));
+
+        int mismatches = 0;
+        for (int y = 0; y < frame.height; ++y) {
+            for (int x = 0; x < frame.width; ++x) {
+                const int column = x - (penX + glyph.left);
+                const int row = y - (baseline - glyph.top);
+                const bool inside =
+                    column >= 0 && column < glyph.width && row >= 0 && row < glyph.rows;
+                const int expected =
+                    inside ? glyph.coverage[static_cast<std::size_t>(row * glyph.width + column)]
+                           : 0;
+                const auto pixel = frame.at(x, y);
+                if (std::abs(pixel[0] - expected) > 1 || pixel[1] != pixel[0] ||
+                    pixel[2] != pixel[0]) {
+                    ++mismatches;
+                }
+            }
+        }
+        EXPECT_EQ(mismatches, 0) << "glyph " << glyph.width << "x" << glyph.rows;
+    }
+}
+
+TEST_F(FreeTypeFontTest, TextureExtentIsTheNextPowerOfTwo) {
+    const std::pair<int, int> cases[] = {{0, 1}, {1, 1},   {2, 2},   {3, 4},
+                                         {5, 8}, {11, 16}, {16, 16}, {17, 32}};
+    for (const auto& [extent, padded] : cases) {
+        EXPECT_EQ(Ombrix::FreeTypeFont::textureExtent(extent), padded) << extent;
+    }
+    const ReferenceGlyph glyph = renderReference(32, 'A');
+    const GLuint texture = font->getTexture('A');
+    EXPECT_EQ(levelParameter(texture, GL_TEXTURE_WIDTH),
+              Ombrix::FreeTypeFont::textureExtent(glyph.width));
+    EXPECT_EQ(levelParameter(texture, GL_TEXTURE_HEIGHT),
+              Ombrix::FreeTypeFont::textureExtent(glyph.rows));
+}
+
+TEST_F(FreeTypeFontTest, SpaceIsOneEmptyTexelAndOnlyMovesThePen) {
+    const GLuint texture = font->getTexture(' ');
+    EXPECT_EQ(levelParameter(texture, GL_TEXTURE_WIDTH), 1);
+    EXPECT_EQ(levelParameter(texture, GL_TEXTURE_HEIGHT), 1);
+    std::uint8_t texel[4] = {9, 9, 9, 9};
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+    EXPECT_EQ(texel[0], 0);
+
+    EXPECT_GT(font->getAdvance(' '), 0);
+    EXPECT_EQ(font->getTextWidth(" "), font->getAdvance(' '));
+    EXPECT_EQ(drawn(*font, 50, 100, "   "), drawn(*font, 50, 100, ""));
+}
+
+TEST_F(FreeTypeFontTest, PenMovesByWholeAdvancesAndSkipsBytesWithoutGlyphs) {
+    const struct {
+        const char* text;
+        const char* glyphs; // what is actually drawn, one glyph per byte
+    } cases[] = {
+        {"AB", "AB"},
+        {"A B", "A B"},
+        {"Tj.", "Tj."},
+        {"A\xC3\xA9"
+         "B\xFF",
+         "AB"},
+    };
+    const float x = 20.0f;
+    const float y = 60.0f;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        // The same glyphs drawn one by one at pen positions summed from the advances.
+        gl.clear(0.0f, 0.0f, 0.0f);
+        int pen = 0;
+        for (const char* glyph = c.glyphs; *glyph != '\0'; ++glyph) {
+            font->draw(x + static_cast<float>(pen), y, std::string(1, *glyph), whiteText);
+            pen += font->getAdvance(static_cast<unsigned char>(*glyph));
+        }
+        const Frame oneByOne = gl.read();
+
+        EXPECT_EQ(font->getTextWidth(c.text), pen);
+        EXPECT_EQ(drawn(*font, x, y, c.text), oneByOne);
+        EXPECT_NE(oneByOne, drawn(*font, x, y, ""));
+    }
+    EXPECT_EQ(font->getTextWidth(""), 0);
+}
+
+TEST_F(FreeTypeFontTest, DrawLeavesBlendingOffAndNoTextureBound) {
+    for (const std::string text : {"", "Ombrix"}) {
+        SCOPED_TRACE(text);
+        glEnable(GL_BLEND);
+        font->draw(5, 30, text, {0.7f, 0.0f, 0.0f, 1.0f});
+        EXPECT_EQ(glIsEnabled(GL_BLEND), GL_FALSE);
+        GLint bound = -1;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        EXPECT_EQ(bound, 0);
+    }
+}
+
+TEST_F(FreeTypeFontTest, ColourAndCoverageMakeTheTextColour) {
+    gl.clear(0.0f, 0.0f, 1.0f);
+    font->draw(20, 60, "I", {1.0f, 0.0f, 0.0f, 1.0f});
+    const Frame opaque = gl.read();
+    // The middle of an I's stem is fully covered.
+    const ReferenceGlyph glyph = renderReference(32, 'I');
+    const int x = 20 + glyph.left + glyph.width / 2;
+    const int y = 60 - glyph.top + glyph.rows / 2;
+    EXPECT_EQ(opaque.at(x, y), (OmbrixTest::Pixel{255, 0, 0, 255}));
+    EXPECT_EQ(opaque.at(x, 60 - glyph.top - 3), (OmbrixTest::Pixel{0, 0, 255, 255}));
+
+    gl.clear(0.0f, 0.0f, 1.0f);
+    font->draw(20, 60, "I", {1.0f, 0.0f, 0.0f, 0.5f});
+    const auto half = gl.read().at(x, y);
+    EXPECT_NEAR(half[0], 128, 1);
+    EXPECT_NEAR(half[2], 127, 1);
+}
+
+TEST_F(FreeTypeFontTest, UnloadableFontsAreReportedWithFreeTypesTextAndLeaveNoTextures) {
+    const TempDir dir;
+    const std::string garbage = dir.file("garbage.ttf");
+    std::ofstream(garbage) << "this is not a font, not at all, though it is long enough";
+    const struct {
+        std::string path;
+        std::string line;
+    } cases[] = {
+        {dir.file("missing.ttf"), "[ERROR] Error loading font file: cannot open resource"},
+        {garbage, "[ERROR] Error loading font file: unknown file format"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        log.clear();
+        EXPECT_EQ(OmbrixTest::textureNamesKeptBy(
+                      [&] { EXPECT_FALSE(Ombrix::FreeTypeFont::load(c.path, 24)); }),
+                  0u);
+        EXPECT_EQ(log.lines(), std::vector<std::string>{c.line});
+    }
+}
+
+TEST_F(FreeTypeFontTest, LaterLoadsShareTheProgramAndItsOneResizeHandler) {
+    font->draw(0, 0, "x", whiteText);
+    const GLint program = currentProgram();
+
+    const auto small = Ombrix::FreeTypeFont::load(fontPath, 12);
+    const auto sameFileAgain = Ombrix::FreeTypeFont::load(fontPath, 24);
+    ASSERT_TRUE(small);
+    ASSERT_TRUE(sameFileAgain);
+    EXPECT_TRUE(log.lines().empty());
+    small->draw(0, 0, "x", whiteText);
+    EXPECT_EQ(currentProgram(), program);
+
+    const ProjectionUploads uploads;
+    gl.resize(800, 600);
+    EXPECT_EQ(uploads.to(program), 1);
+
+    glm::mat4 mvp(0.0f);
+    glGetUniformfv(static_cast<GLuint>(program),
+                   glGetUniformLocation(static_cast<GLuint>(program), "MVP"), glm::value_ptr(mvp));
+    EXPECT_EQ(mvp * glm::vec4(800.0f, 600.0f, 0.0f, 1.0f), glm::vec4(1.0f, -1.0f, 0.0f, 1.0f));
+}
+
+TEST(FreeTypeFontDeathTest, MissingFragmentShaderOnFirstLoadIsFatal) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(OmbrixTest::finishChild([] {
+                    std::string problems;
+                    OmbrixTest::GlContext::get();
+                    const std::string font = std::filesystem::absolute(fontPath).string();
+                    const TempDir dir;
+                    std::filesystem::create_directories(dir.get() / "shaders");
+                    std::filesystem::copy_file("shaders/fontShader.vert",
+                                               dir.get() / "shaders/fontShader.vert");
+                    std::filesystem::current_path(dir.get());
+                    OmbrixTest::LogCapture log;
+                    GLuint probe = 0;
+                    glGenTextures(1, &probe);
+                    try {
+                        static_cast<void>(Ombrix::FreeTypeFont::load(font, 24));
+                        problems += "no error raised\n";
+                    } catch (const std::runtime_error& error) {
+                        if (std::string(error.what()) !=
+                            "Failed to create shader for FreeTypeFont!") {
+                            problems += std::string("raised: ") + error.what() + "\n";
+                        }
+                    }
+                    const std::vector<std::string> expected = {
+                        "[ERROR] Error loading shader: shaders/fontShader.frag",
+                        "[FATAL] Failed to create shader for FreeTypeFont!"};
+                    if (log.lines() != expected) {
+                        problems += "unexpected log:\n";
+                        for (const auto& line : log.lines()) {
+                            problems += line + "\n";
+                        }
+                    }
+                    // The glyph textures were named right after the probe; none may survive.
+                    for (GLuint name = probe + 1; name <= probe + 128; ++name) {
+                        if (glIsTexture(name) == GL_TRUE) {
+                            problems += "glyph texture " + std::to_string(name) + " left behind\n";
+                            break;
+                        }
+                    }
+                    std::filesystem::current_path("/");
+                    return problems;
+                }()),
+                ::testing::ExitedWithCode(0), "");
+}
+
+TEST(FreeTypeErrors, TextsAreFreeTypesOwnAndUnknownCodesAreEmpty) {
+    const std::pair<int, const char*> cases[] = {
+        {FT_Err_Ok, "no error"},
+        {FT_Err_Cannot_Open_Resource, "cannot open resource"},
+        {FT_Err_Unknown_File_Format, "unknown file format"},
+        {FT_Err_Out_Of_Memory, "out of memory"},
+        {FT_Err_Invalid_Pixel_Size, "invalid pixel size"},
+        {0xBA, "Font glyphs corrupted or missing fields"},
+        {0x0D, ""},
+        {0x19, ""},
+        {-1, ""},
+        {0x1000, ""},
+    };
+    for (const auto& [code, text] : cases) {
+        EXPECT_EQ(Ombrix::FreeTypeFont::errorText(code), text) << code;
+        // Asking again, now that the lookup has added an entry, gives the same answer.
+        EXPECT_EQ(Ombrix::FreeTypeFont::errorText(code), text) << code;
+    }
+    for (int code = 0; code < 0x100; ++code) {
+        if (const char* own = FT_Error_String(code)) {
+            EXPECT_EQ(Ombrix::FreeTypeFont::errorText(code), own) << code;
+        }
+    }
+}
+
+} // namespace

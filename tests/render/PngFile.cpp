@@ -1,0 +1,84 @@
+#include "render/PngFile.hpp"
+
+#include <zlib.h>
+
+#include <fstream>
+#include <stdexcept>
+
+namespace OmbrixTest {
+namespace {
+
+void putU32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out.push_back(static_cast<std::uint8_t>(value >> shift));
+    }
+}
+
+void putChunk(std::vector<std::uint8_t>& out, const char* type,
+              const std::vector<std::uint8_t>& data) {
+    putU32(out, static_cast<std::uint32_t>(data.size()));
+    std::vector<std::uint8_t> body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    out.insert(out.end(), body.begin(), body.end());
+    putU32(out, static_cast<std::uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size()))));
+}
+
+} // namespace
+
+int samplesPerPixel(PngColour colour) {
+    switch (colour) {
+    case PngColour::Grey:
+    case PngColour::Palette:
+        return 1;
+    case PngColour::GreyAlpha:
+        return 2;
+    case PngColour::Rgb:
+        return 3;
+    case PngColour::Rgba:
+        return 4;
+    }
+    return 0;
+}
+
+void writePng(const std::string& path, int width, int height, PngColour colour,
+              const std::vector<std::uint8_t>& samples, const std::vector<std::uint8_t>& palette) {
+    const auto rowBytes = static_cast<std::size_t>(width) * samplesPerPixel(colour);
+    if (samples.size() != rowBytes * height) {
+        throw std::invalid_argument("sample count does not match the image size");
+    }
+    // Every row gets filter type 0 (none).
+    std::vector<std::uint8_t> raw;
+    for (int row = 0; row < height; ++row) {
+        raw.push_back(0);
+        const auto begin = samples.begin() + static_cast<std::ptrdiff_t>(rowBytes * row);
+        raw.insert(raw.end(), begin, begin + static_cast<std::ptrdiff_t>(rowBytes));
+    }
+    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+    std::vector<std::uint8_t> packed(packedSize);
+    if (compress(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size())) != Z_OK) {
+        throw std::runtime_error("zlib compress failed");
+    }
+    packed.resize(packedSize);
+
+    std::vector<std::uint8_t> header;
+    putU32(header, static_cast<std::uint32_t>(width));
+    putU32(header, static_cast<std::uint32_t>(height));
+    header.insert(header.end(), {8, static_cast<std::uint8_t>(colour), 0, 0, 0});
+
+    std::vector<std::uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    putChunk(file, "IHDR", header);
+    if (colour == PngColour::Palette) {
+        putChunk(file, "PLTE", palette);
+    }
+    putChunk(file, "IDAT", packed);
+    putChunk(file, "IEND", {});
+
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(file.data()),
+              static_cast<std::streamsize>(file.size()));
+    if (!out) {
+        throw std::runtime_error("cannot write " + path);
+    }
+}
+
+} // namespace OmbrixTest

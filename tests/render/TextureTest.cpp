@@ -1,0 +1,167 @@
+#include "engine/render/Texture.hpp"
+
+#include "render/PngFile.hpp"
+#include "render/RenderFixture.hpp"
+#include "render/TempDir.hpp"
+
+#include "engine/render/Sprite.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using OmbrixTest::PngColour;
+using OmbrixTest::RenderFixture;
+using OmbrixTest::TempDir;
+
+// Every pixel of the test images differs from its neighbours in every channel.
+std::vector<std::uint8_t> pattern(int width, int height, PngColour colour) {
+    std::vector<std::uint8_t> samples;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t rgba[4] = {static_cast<std::uint8_t>(20 + 37 * x),
+                                          static_cast<std::uint8_t>(30 + 53 * y),
+                                          static_cast<std::uint8_t>(200 - 11 * x - 17 * y),
+                                          static_cast<std::uint8_t>(255 - 23 * x - 29 * y)};
+            samples.insert(samples.end(), rgba, rgba + OmbrixTest::samplesPerPixel(colour));
+        }
+    }
+    return samples;
+}
+
+// The texture's level 0 as RGBA bytes.
+std::vector<std::uint8_t> texels(const Ombrix::Texture& texture) {
+    std::vector<std::uint8_t> bytes(std::size_t{4} * texture.getWidth() * texture.getHeight());
+    glBindTexture(GL_TEXTURE_2D, texture.getId());
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+    return bytes;
+}
+
+GLint levelParameter(const Ombrix::Texture& texture, GLenum name) {
+    GLint value = 0;
+    glBindTexture(GL_TEXTURE_2D, texture.getId());
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, name, &value);
+    return value;
+}
+
+class TextureTest : public RenderFixture {
+protected:
+    TempDir dir;
+};
+
+TEST_F(TextureTest, UploadsRgbAndRgbaImagesTexelForTexel) {
+    const struct {
+        PngColour colour;
+        int width;
+        int height;
+    } cases[] = {
+        {PngColour::Rgb, 5, 3}, // rows of 15 bytes, padded to 16 by the decoder
+        {PngColour::Rgb, 1, 1},  {PngColour::Rgb, 6, 2},
+        {PngColour::Rgba, 7, 2}, {PngColour::Rgba, 3, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.colour)) + " " + std::to_string(c.width) +
+                     "x" + std::to_string(c.height));
+        const std::string path = dir.file("image.png");
+        const auto samples = pattern(c.width, c.height, c.colour);
+        OmbrixTest::writePng(path, c.width, c.height, c.colour, samples);
+
+        const auto texture = Ombrix::Texture::load(path);
+        ASSERT_TRUE(texture);
+        EXPECT_EQ(texture->getWidth(), static_cast<std::uint32_t>(c.width));
+        EXPECT_EQ(texture->getHeight(), static_cast<std::uint32_t>(c.height));
+        EXPECT_EQ(levelParameter(*texture, GL_TEXTURE_INTERNAL_FORMAT), GL_RGBA);
+        // RGB images come back opaque: the upload format had no alpha.
+        const auto expected = [&] {
+            if (c.colour == PngColour::Rgba) {
+                return samples;
+            }
+            std::vector<std::uint8_t> opaque;
+            for (std::size_t i = 0; i < samples.size(); i += 3) {
+                opaque.insert(opaque.end(), {samples[i], samples[i + 1], samples[i + 2], 255});
+            }
+            return opaque;
+        }();
+        EXPECT_EQ(texels(*texture), expected);
+        EXPECT_TRUE(log.lines().empty());
+    }
+}
+
+TEST_F(TextureTest, RejectsWhatItCannotDecodeOrUploadWithoutCreatingATexture) {
+    const std::string missing = dir.file("missing.png");
+    const std::string garbage = dir.file("garbage.png");
+    std::ofstream(garbage) << "not an image";
+    const std::string paletted = dir.file("paletted.png");
+    OmbrixTest::writePng(paletted, 2, 2, PngColour::Palette, {0, 1, 1, 0}, {255, 0, 0, 0, 0, 255});
+    const std::string grey = dir.file("grey.png");
+    OmbrixTest::writePng(grey, 3, 2, PngColour::Grey, {0, 50, 100, 150, 200, 250});
+
+    const struct {
+        std::string path;
+        std::string line;
+    } cases[] = {
+        {missing, "[ERROR] Unable to load texture: " + missing},
+        {garbage, "[ERROR] Unable to load texture: " + garbage},
+        {paletted, "[ERROR] Unable to load texture: " + paletted + ", format error!"},
+        {grey, "[ERROR] Unable to load texture: " + grey + ", format error!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        log.clear();
+        EXPECT_EQ(
+            OmbrixTest::textureNamesKeptBy([&] { EXPECT_FALSE(Ombrix::Texture::load(c.path)); }),
+            0u);
+        EXPECT_EQ(log.lines(), std::vector<std::string>{c.line});
+    }
+}
+
+TEST_F(TextureTest, OddWidthRgbImageShowsWithoutSkew) {
+    const std::string path = dir.file("odd.png");
+    const auto samples = pattern(5, 4, PngColour::Rgb);
+    OmbrixTest::writePng(path, 5, 4, PngColour::Rgb, samples);
+    const auto texture = Ombrix::Texture::load(path);
+    ASSERT_TRUE(texture);
+
+    Ombrix::Sprite::draw(texture, 3, 2);
+
+    const auto frame = gl.read();
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 5; ++x) {
+            const auto* rgb = &samples[static_cast<std::size_t>(y * 5 + x) * 3];
+            EXPECT_EQ(frame.at(3 + x, 2 + y), (OmbrixTest::Pixel{rgb[0], rgb[1], rgb[2], 255}))
+                << "image pixel " << x << "," << y;
+        }
+    }
+}
+
+TEST_F(TextureTest, EachLoadMakesItsOwnTexture) {
+    const std::string path = dir.file("image.png");
+    OmbrixTest::writePng(path, 2, 2, PngColour::Rgb, pattern(2, 2, PngColour::Rgb));
+    const auto first = Ombrix::Texture::load(path);
+    const auto second = Ombrix::Texture::load(path);
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(second);
+    EXPECT_NE(first->getId(), second->getId());
+    EXPECT_EQ(texels(*first), texels(*second));
+}
+
+TEST_F(TextureTest, TextureIsDeletedWhenItsLastOwnerLetsGo) {
+    const std::string path = dir.file("image.png");
+    OmbrixTest::writePng(path, 2, 2, PngColour::Rgba, pattern(2, 2, PngColour::Rgba));
+    auto owner = Ombrix::Texture::load(path);
+    ASSERT_TRUE(owner);
+    auto sharer = owner;
+    const GLuint id = owner->getId();
+
+    owner.reset();
+    EXPECT_EQ(glIsTexture(id), GL_TRUE);
+    sharer.reset();
+    EXPECT_EQ(glIsTexture(id), GL_FALSE);
+}
+
+} // namespace
