@@ -2,8 +2,8 @@
 
 namespace Ombrix {
 
-std::shared_ptr<EventManager> EventManager::instance() {
-    static std::shared_ptr<EventManager> manager = std::make_shared<EventManager>();
+const std::shared_ptr<EventManager>& EventManager::instance() {
+    static const std::shared_ptr<EventManager> manager = std::make_shared<EventManager>();
     return manager;
 }
 

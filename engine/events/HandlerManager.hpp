@@ -112,17 +112,39 @@ private:
         slot.dirty = false;
     }
 
+    struct Slots {
+        Slot<StrongSet>* strong = nullptr;
+        Slot<WeakSet>* weak = nullptr;
+    };
+
+    // The entries of one class, null where it has none. Entries are never erased, so their
+    // addresses stay valid; the last class looked up is remembered because events come in runs
+    // of one class (mouse motion, key repeat) and type names compare character by character.
+    Slots slotsOf(const std::type_info& type) {
+        if (&type != cachedType) {
+            const std::type_index key(type);
+            const auto strong = strongHandlers.find(key);
+            const auto weak = weakHandlers.find(key);
+            cachedSlots.strong = strong == strongHandlers.end() ? nullptr : &strong->second;
+            cachedSlots.weak = weak == weakHandlers.end() ? nullptr : &weak->second;
+            cachedType = &type;
+        }
+        return cachedSlots;
+    }
+
     void detach(Handler<E>& handler);
 
     std::map<std::type_index, Slot<StrongSet>> strongHandlers;
     std::map<std::type_index, Slot<WeakSet>> weakHandlers;
+    const std::type_info* cachedType = nullptr;
+    Slots cachedSlots;
 };
 
 template <typename E> void HandlerManager<E>::dispatch(E* event) {
-    const std::type_index key(typeid(*event));
+    const std::type_info& type = typeid(*event);
 
-    if (auto found = strongHandlers.find(key); found != strongHandlers.end()) {
-        auto& slot = found->second;
+    if (auto* found = slotsOf(type).strong) {
+        auto& slot = *found;
         Walk<StrongSet> walk(slot);
         for (auto it = slot.handlers.begin(); it != slot.handlers.end(); ++it) {
             const HandlerPtr handler = *it;
@@ -132,8 +154,9 @@ template <typename E> void HandlerManager<E>::dispatch(E* event) {
         }
     }
 
-    if (auto found = weakHandlers.find(key); found != weakHandlers.end()) {
-        auto& slot = found->second;
+    // Looked up again: a strong handler may have made the first weak entry of this class.
+    if (auto* found = slotsOf(type).weak) {
+        auto& slot = *found;
         Walk<WeakSet> walk(slot);
         for (auto it = slot.handlers.begin(); it != slot.handlers.end();) {
             const HandlerPtr handler = it->lock();
@@ -160,6 +183,7 @@ HandlerManager<E>::addHandler(std::type_index type, typename Handler<E>::Callbac
                               bool weak) {
     auto handler =
         std::make_shared<Handler<E>>(type, std::move(callback), this->weak_from_this(), weak);
+    cachedType = nullptr; // the insertion below may create an entry
     if (weak) {
         weakHandlers[type].handlers.insert(handler);
     } else {

@@ -169,6 +169,28 @@ TEST_F(EventManagerTest, DispatchAllocatesNothing) {
     EXPECT_EQ(count, 404);
 }
 
+TEST_F(EventManagerTest, ClassDispatchedBeforeItHadHandlersReachesTheOnesAddedLater) {
+    for (const bool weak : {false, true}) {
+        SCOPED_TRACE(weak ? "weak" : "strong");
+        calls.clear();
+        const auto type = weak ? typeOf<MouseWheelEvent>() : typeOf<KeyboardEvent>();
+        const auto raiseIt = [&] {
+            weak ? raise(MouseWheelEvent(0, 1)) : raise(KeyboardEvent(true, 0, 0));
+        };
+        raiseIt();
+        const auto first = record(type, "first", weak);
+        raiseIt();
+        EXPECT_EQ(calls, std::vector<std::string>{"first"});
+
+        // Another class in between, then a second registration of this one.
+        raise(WindowClose());
+        const auto second = record(type, "second", !weak);
+        calls.clear();
+        raiseIt();
+        EXPECT_EQ(calls.size(), 2u);
+    }
+}
+
 TEST(EventManagerInstance, IsOneManagerForTheProcess) {
     EXPECT_EQ(EventManager::instance(), EventManager::instance());
     EXPECT_NE(EventManager::instance(), nullptr);
