@@ -242,6 +242,9 @@ int Application::getHeight() {
 int Application::getFPS() {
     return runtime().timer.getFPS();
 }
+std::uint64_t Application::getIdleIterations() {
+    return runtime().timer.getIdleIterations();
+}
 bool Application::isRunning() {
     return runtime().running;
 }

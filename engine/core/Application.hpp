@@ -50,6 +50,8 @@ public:
     [[nodiscard]] static int getWidth();
     [[nodiscard]] static int getHeight();
     [[nodiscard]] static int getFPS();
+    /// Loop iterations so far that found no step due (see LoopTimer::getIdleIterations).
+    [[nodiscard]] static std::uint64_t getIdleIterations();
     [[nodiscard]] static bool isRunning();
     [[nodiscard]] static const std::string& getTitle();
     [[nodiscard]] static bool isBorderless();

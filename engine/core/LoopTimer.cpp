@@ -26,6 +26,8 @@ void LoopTimer::iterate(Target& target) {
         if (delay > 0) {
             clock.delay(static_cast<std::uint32_t>(delay));
         }
+    } else {
+        ++idleIterations;
     }
 
     fpsTimer += elapsed;

@@ -33,6 +33,9 @@ public:
 
     [[nodiscard]] int getFPS() const { return fps; }
     [[nodiscard]] std::uint32_t getAccumulator() const { return accumulator; }
+    /// Iterations so far that found no step due. The sleep after a frame lasts until the next
+    /// step is due, so this grows only when a sleep ends early: a measure of wasted polling.
+    [[nodiscard]] std::uint64_t getIdleIterations() const { return idleIterations; }
 
 private:
     Clock& clock;
@@ -41,6 +44,7 @@ private:
     std::int32_t frameCount = 0;
     std::uint32_t fpsTimer = 0;
     std::int32_t fps = 0;
+    std::uint64_t idleIterations = 0;
 };
 
 } // namespace Ombrix

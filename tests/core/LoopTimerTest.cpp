@@ -70,9 +70,11 @@ TEST_F(LoopTimerTest, LessThanOneStepDrawsNothingAndDoesNotSleep) {
     EXPECT_TRUE(target.steps.empty());
     EXPECT_EQ(target.frames, 0);
     EXPECT_TRUE(clock.delays.empty());
+    EXPECT_EQ(timer.getIdleIterations(), 1u);
     advance(1);
     EXPECT_EQ(target.steps.size(), 1u);
     EXPECT_EQ(target.frames, 1);
+    EXPECT_EQ(timer.getIdleIterations(), 1u);
 }
 
 TEST_F(LoopTimerTest, TimeSpentBeforeStartIsNotCounted) {
@@ -124,6 +126,7 @@ TEST_F(LoopTimerTest, IterationsWithoutAStepStillCountTowardsTheFpsWindow) {
     }
     EXPECT_EQ(timer.getFPS(), 200);
     EXPECT_EQ(target.frames, 200);
+    EXPECT_EQ(timer.getIdleIterations(), 800u);
 }
 
 TEST_F(LoopTimerTest, TimeStepChangedDuringAStepAppliesAtTheNextComparison) {
