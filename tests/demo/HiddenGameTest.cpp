@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -201,6 +202,11 @@ struct WallCase {
     Circle expected;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const WallCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class HiddenGameWalls : public ::testing::TestWithParam<WallCase> {};
 
 // One step of 1/16 s moves a unit velocity by exactly 16 pixels.
@@ -258,6 +264,10 @@ struct CollisionCase {
     Circle movedA;
     Circle movedB;
 };
+
+void PrintTo(const CollisionCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class HiddenGameCollisions : public ::testing::TestWithParam<CollisionCase> {};
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -114,6 +115,11 @@ struct PhaseCase {
     Look wrongPick;
     Look decoy;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const PhaseCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class HiddenMGStateLooks : public ::testing::TestWithParam<PhaseCase> {};
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -71,6 +72,11 @@ struct ButtonCase {
     int y;
     bool launches;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ButtonCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class MenuGridButtons : public ::testing::TestWithParam<ButtonCase> {};
 

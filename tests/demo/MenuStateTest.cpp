@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -173,6 +174,11 @@ struct MissingImage {
     const char* file;
     std::vector<std::string> lines;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const MissingImage& c, std::ostream* out) {
+    *out << c.file;
+}
 
 class MenuStateMissingImage : public ::testing::TestWithParam<MissingImage> {};
 
