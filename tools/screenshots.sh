@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Remakes the screenshots under docs/ by playing the demo end to end (tests/e2e/play.sh):
+# the splash, the menu, the FPS overlay and the four phases of the Hidden mini-game.
+# Runs under xvfb-run when there is no display.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$root/build-screenshots"
+
+"$root/tools/install-deps.sh"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DOMBRIX_BUILD_TESTS=OFF
+cmake --build "$build" --target ombrix-demo -j"$(nproc)"
+
+with_display=()
+if [ -z "${DISPLAY:-}" ]; then
+    with_display=(xvfb-run -a)
+fi
+export SDL_AUDIODRIVER=dummy
+"${with_display[@]}" "$root/tests/e2e/play.sh" "$build/demo/ombrix-demo" "$root/data" "$root/docs"
