@@ -106,6 +106,24 @@ TEST_F(HiddenGameTest, EveryLayoutKeepsWholePixelCentresInsideTheBorderAndApart)
     }
 }
 
+// Two whole-pixel centres are exactly 64 apart only when they share a row or a column; some
+// seed lays out such a pair, and the draw keeps it.
+TEST_F(HiddenGameTest, CentresExactly64ApartAreAllowed) {
+    bool found = false;
+    for (std::uint32_t seed = 0; seed < 100000 && !found; ++seed) {
+        HiddenGame layout(seed);
+        layout.newTurn();
+        const auto& circles = layout.getCircles();
+        for (std::size_t i = 0; i < circles.size() && !found; ++i) {
+            for (std::size_t j = 0; j < i && !found; ++j) {
+                found =
+                    std::hypot(circles[i].x - circles[j].x, circles[i].y - circles[j].y) == 64.0f;
+            }
+        }
+    }
+    EXPECT_TRUE(found);
+}
+
 TEST_F(HiddenGameTest, LayoutFollowsTheWindowSizeAtEachNewTurn) {
     Application::setWindowSize(300, 200);
     game.newTurn();
