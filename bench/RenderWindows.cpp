@@ -27,8 +27,8 @@ public:
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        window = SDL_CreateWindow("ombrix-bench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  windowWidth, windowHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+        window = SDL_CreateWindow("ombrix-bench", 0, 0, windowWidth, windowHeight,
+                                  SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
         if (window == nullptr) {
             throw std::runtime_error(std::string("SDL_CreateWindow: ") + SDL_GetError());
         }
@@ -102,6 +102,8 @@ int main(int argc, char** argv) {
         std::make_unique<sf::RenderWindow>(sf::VideoMode(windowWidth, windowHeight), "sfml-bench",
                                            sf::Style::Default, sf::ContextSettings(24));
     sfmlWindow->setVerticalSyncEnabled(false);
+    // Side by side: a window that covers the other would make the other's frames cheaper.
+    sfmlWindow->setPosition({windowWidth + 16, 0});
     ombrixWindow = std::make_unique<SdlGlWindow>();
     benchmark::RunSpecifiedBenchmarks();
     ombrixWindow.reset();

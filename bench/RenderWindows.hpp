@@ -4,8 +4,8 @@
 
 // The render benchmarks draw ours and SFML's scenes in one process, so that their repetitions
 // can be interleaved on a machine whose load changes from minute to minute. Each library has a
-// window of its own, opened by main before any benchmark runs; a benchmark makes its window's
-// context current before it draws.
+// window of its own, side by side on a screen at least 1616 pixels wide, opened by main before any
+// benchmark runs; a benchmark makes its window's context current before it draws.
 namespace OmbrixBench {
 
 /// Makes the SDL window's context, opened as the engine opens its own, current.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks formatting, then builds and runs every test twice:
 # in a normal build and in an AddressSanitizer + UndefinedBehaviorSanitizer build.
-# Runs under xvfb-run when there is no display.
+# Runs under xvfb-run when there is no display. Last, runs every benchmark once (tools/bench.sh).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"
@@ -26,3 +26,6 @@ export SDL_AUDIODRIVER=dummy
 run_suite "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ASAN_OPTIONS=detect_leaks=1 \
     run_suite "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DOMBRIX_SANITIZE=ON
+
+# The benchmarks still build and run, each once and briefly; no figure is judged here.
+"$root/tools/bench.sh" --smoke
