@@ -49,11 +49,13 @@ run_startup() {
     if [ "$mode" = smoke ]; then
         runs=(--runs 2)
     fi
-    local preload="$build/bench/libombrix-first-frame-exit.so"
+    local preload="$build/bench/libombrix-startup-exit.so"
     echo "== start-up"
     (cd "$build/bench/data" && hyperfine -N --style basic "${runs[@]}" \
         --export-json "$results/startup.json" \
         -n ombrix-demo "env LD_PRELOAD=$preload $build/demo/ombrix-demo" \
+        -n ombrix-demo-platform \
+        "env LD_PRELOAD=$preload OMBRIX_EXIT_AFTER=SDLNet_Init $build/demo/ombrix-demo" \
         -n bare "env LD_PRELOAD=$preload $build/bench/ombrix-bare-gl-window" \
         -n bare-engine-init \
         "env LD_PRELOAD=$preload $build/bench/ombrix-bare-gl-window --engine-init")

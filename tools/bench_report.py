@@ -493,6 +493,7 @@ time; the engine's own part of a draw is a few instructions per glyph (row 6 cou
         results = {run["command"]: run for run in load_json(self.results / "startup.json")["results"]}
         runs = len(results["ombrix-demo"]["times"])
         ours = results["ombrix-demo"]["median"]
+        platform = results["ombrix-demo-platform"]["median"]
         bare = results["bare"]["median"]
         engine_init = results["bare-engine-init"]["median"]
         r = ratio(ours, bare)
@@ -502,18 +503,24 @@ time; the engine's own part of a draw is a few instructions per glyph (row 6 cou
             f"""
 ## 5. Start-up
 
-From process start to the first swapped frame (the program is ended right after that swap by a
-preloaded library), timed by hyperfine over {runs} runs after warm-up runs: `ombrix-demo`, against a
-bare SDL2 + OpenGL program that opens the same window and context and clears and swaps. Goal:
-within 1.2×.
+From process start to the first swapped frame, timed by hyperfine over {runs} runs after warm-up
+runs; each program is ended right after that swap by a preloaded library, so the programs
+themselves are unchanged. `ombrix-demo` against a bare SDL2 + OpenGL program that opens the same
+window and context and clears and swaps. Goal: within 1.2×.
 """
         )
         self.add(
             table(
                 ["", "Median", "Ratio to bare", "Goal"],
                 [
-                    ["ombrix-demo", seconds(ours), times(r), verdict(met)],
-                    ["bare SDL2 + OpenGL", seconds(bare), "1.00×", ""],
+                    ["ombrix-demo, first frame", seconds(ours), times(r), verdict(met)],
+                    ["bare SDL2 + OpenGL, first frame", seconds(bare), "1.00×", ""],
+                    [
+                        "ombrix-demo, ended when the engine's start-up is done (`SDLNet_Init`)",
+                        seconds(platform),
+                        times(ratio(platform, bare)),
+                        "",
+                    ],
                     [
                         "bare, starting SDL's subsystems as the engine does",
                         seconds(engine_init),
@@ -523,15 +530,17 @@ within 1.2×.
                 ],
             )
         )
-        if met is False:
-            self.add(
-                """
-The last row is the bare program starting the seven SDL subsystems that the engine's start-up
-fixes (timer, audio, video, joystick, haptic, game controller, events) instead of video alone;
-the rest of the difference is the demo's own loading (icon, font, splash image, shaders) and its
-first fixed step, which is due 5 ms after loading ends.
+        self.add(
+            f"""
+The third row splits the demo's time: the engine has the platform up (SDL with the seven
+subsystems its start-up fixes, the window, the context, GLEW, SDL2_net) after
+{seconds(platform)}, against {seconds(bare)} for the bare program's whole run to its first frame;
+the remaining {seconds(ours - platform)} are the game's loading, which the design puts before the
+first frame (the icon, the overlay font with its 128 glyph textures and its shader program, the
+splash image), the first fixed step, due 5 ms after loading, and a first frame that builds the
+sprite program and has llvmpipe compile its shaders.
 """
-            )
+        )
 
     def loop(self):
         runs = sorted(self.results.glob("loop-*.json"))
