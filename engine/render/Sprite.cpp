@@ -50,7 +50,8 @@ void Sprite::draw() const {
 }
 
 void Sprite::draw(const std::shared_ptr<Texture>& texture, float x, float y) {
-    drawQuad(makeQuad(*checked(texture), x, y), *texture);
+    const Texture& checkedTexture = *checked(texture);
+    drawQuad(makeQuad(checkedTexture, x, y), checkedTexture);
 }
 
 glm::mat4 Sprite::projection(int width, int height) {
