@@ -79,7 +79,8 @@ GlContext::~GlContext() {
     glDeleteRenderbuffers(1, &colour);
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
-    SDL_Quit();
+    // No SDL_Quit: it unloads the GL driver, orphaning what Mesa keeps for the whole process,
+    // which LeakSanitizer then reports from a module it can no longer name.
 }
 
 void GlContext::resize(int newWidth, int newHeight) {
