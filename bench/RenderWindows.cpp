@@ -7,6 +7,7 @@
 #include <GL/glew.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <memory>
 #include <stdexcept>
@@ -98,6 +99,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     using namespace OmbrixBench;
+    // llvmpipe allocates and frees scene memory for every frame. Left to glibc's defaults, whether
+    // that memory goes back to the system after each frame (and is faulted in again) depends on
+    // what the process freed before: a game's image loading raises the thresholds, a benchmark
+    // that ran earlier may not have. Fixed thresholds make no figure depend on the order of the
+    // benchmarks; they apply to both libraries alike.
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
     sfmlWindow =
         std::make_unique<sf::RenderWindow>(sf::VideoMode(windowWidth, windowHeight), "sfml-bench",
                                            sf::Style::Default, sf::ContextSettings(24));
