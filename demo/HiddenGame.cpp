@@ -35,7 +35,7 @@ glm::vec2 velocity(const Circle& circle) {
 HiddenGame::HiddenGame(std::uint32_t seed) : generator(seed) {}
 
 void HiddenGame::newTurn() {
-    for (int index = 0; index < circleCount; ++index) {
+    for (std::size_t index = 0; index < circles.size(); ++index) {
         placeCircle(index);
     }
     std::uniform_int_distribution<int> anyCircle(0, circleCount - 1);
@@ -49,8 +49,8 @@ void HiddenGame::newTurn() {
     remaining = level;
 }
 
-void HiddenGame::placeCircle(int index) {
-    Circle& circle = circles[static_cast<std::size_t>(index)];
+void HiddenGame::placeCircle(std::size_t index) {
+    Circle& circle = circles[index];
 
     std::uniform_real_distribution<float> component(-1.0f, 1.0f);
     const float dx = component(generator);
@@ -75,15 +75,14 @@ void HiddenGame::placeCircle(int index) {
         const float x = std::floor(across(generator));
         const glm::vec2 candidate(x, y);
         float gap = std::numeric_limits<float>::infinity();
-        for (int other = 0; other < index; ++other) {
-            gap = std::min(
-                gap, glm::distance(candidate, centre(circles[static_cast<std::size_t>(other)])));
+        for (std::size_t other = 0; other < index; ++other) {
+            gap = std::min(gap, glm::distance(candidate, centre(circles[other])));
         }
         if (gap >= minGap) {
             best = candidate;
             break;
         }
-        // No free spot in reach: keep the candidate that crowds its nearest neighbour least.
+        // Should no free spot turn up, the least crowded candidate will do.
         if (gap > bestGap) {
             best = candidate;
             bestGap = gap;

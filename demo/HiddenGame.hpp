@@ -3,6 +3,7 @@
 #include "engine/events/Event.hpp"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <random>
 
@@ -62,7 +63,7 @@ public:
     [[nodiscard]] int getRemaining() const { return remaining; }
 
 private:
-    void placeCircle(int index);
+    void placeCircle(std::size_t index);
     void moveCircles(float dt);
     void separate(Circle& first, Circle& second);
     void finishTurn(bool success);

@@ -30,7 +30,7 @@ public:
     void onMouseButton(const Ombrix::MouseButtonEvent& event);
 
     [[nodiscard]] const HiddenGame& getGame() const { return game; }
-    /// Lets tests and screenshots arrange an exact layout.
+    /// Lets tests arrange an exact layout.
     [[nodiscard]] HiddenGame& getGame() { return game; }
 
 private:
