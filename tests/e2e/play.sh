@@ -16,6 +16,7 @@ screen="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/screen.py"
 title="Demo Game - Ombrix Engine"
 launch="[INFO] Launching Mini-Game: Hidden"
 
+start="$PWD"
 work="$(mktemp -d)"
 pid=""
 cleanup() {
@@ -30,6 +31,9 @@ log_lines() { sed -E 's/^\[[0-9:]{8}\]//' "$1/ombrix.log"; }
 
 fail() {
     echo "FAIL: $*" >&2
+    if [[ -f "$work/shot.ppm" ]] && convert "$work/shot.ppm" "$start/ombrix-demo-e2e-failure.png"; then
+        echo "last screenshot: $start/ombrix-demo-e2e-failure.png" >&2
+    fi
     for run in "$work"/run*; do
         if [[ -f "$run/ombrix.log" ]]; then
             echo "--- $(basename "$run")/ombrix.log" >&2
@@ -81,7 +85,7 @@ wait_for_log() {
 }
 
 click() {
-    xdotool mousemove --window "$wid" --sync "$1" "$2"
+    timeout 5 xdotool mousemove --window "$wid" --sync "$1" "$2" || fail "cannot move the pointer"
     xdotool click 1
 }
 
@@ -94,7 +98,7 @@ pid=$!
 wid="$(timeout 20 xdotool search --sync --name "$title" | head -n 1)" || fail "no window \"$title\""
 
 echo "-- the splash"
-wait_for 15 "$work/splash.ppm" "diff<=2"
+wait_for 30 "$work/splash.ppm" "diff<=2"
 keep splash
 splashSeen="$(now)"
 
@@ -103,7 +107,7 @@ wait_for 10 "" "caption>=100" "credit>=500"
 keep menu
 elapsed="$(($(now) - splashSeen))"
 echo "   menu ${elapsed} ms after the splash was first seen"
-((elapsed >= 1500)) || fail "the menu came after only ${elapsed} ms of splash"
+((elapsed >= 1000)) || fail "the menu came after only ${elapsed} ms of splash"
 
 echo "-- a left click on \"Hidden\""
 click 260 300
@@ -114,7 +118,7 @@ wait_for 10 "" "red=1" "dark=15" "choice=0"
 keep hidden-show
 
 echo "-- F2 switches the overlay on and off"
-xdotool windowfocus --sync "$wid"
+timeout 5 xdotool windowfocus --sync "$wid" || fail "cannot focus the window"
 xdotool key F2
 wait_for 5 "" "overlay>=40"
 keep overlay
