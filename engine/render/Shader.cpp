@@ -4,7 +4,9 @@
 
 #include <SDL.h>
 
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 #include <vector>
 
 namespace Ombrix {
@@ -74,6 +76,11 @@ bool Shader::compile(GLenum type, const std::string& source) {
 }
 
 bool Shader::readSource(const std::string& path, std::string& source) {
+    // Some platforms open a directory like a file; it still has no text to read.
+    std::error_code notADirectory;
+    if (std::filesystem::is_directory(path, notADirectory)) {
+        return false;
+    }
     std::ifstream file(path);
     if (!file) {
         return false;

@@ -36,7 +36,7 @@ public:
     [[nodiscard]] GLuint getProgram() const { return program; }
 
     /// Reads a shader file line by line, each line followed by CR LF; an empty file gives an
-    /// empty source. False when the file cannot be opened.
+    /// empty source. False when the file cannot be opened or is a directory.
     [[nodiscard]] static bool readSource(const std::string& path, std::string& source);
 
 private:

@@ -41,8 +41,10 @@ int samplesPerPixel(PngColour colour) {
 }
 
 void writePng(const std::string& path, int width, int height, PngColour colour,
-              const std::vector<std::uint8_t>& samples, const std::vector<std::uint8_t>& palette) {
-    const auto rowBytes = static_cast<std::size_t>(width) * samplesPerPixel(colour);
+              const std::vector<std::uint8_t>& samples, const std::vector<std::uint8_t>& palette,
+              int bitDepth) {
+    const auto rowBytes =
+        static_cast<std::size_t>(width) * samplesPerPixel(colour) * (bitDepth / 8);
     if (samples.size() != rowBytes * height) {
         throw std::invalid_argument("sample count does not match the image size");
     }
@@ -63,7 +65,8 @@ void writePng(const std::string& path, int width, int height, PngColour colour,
     std::vector<std::uint8_t> header;
     putU32(header, static_cast<std::uint32_t>(width));
     putU32(header, static_cast<std::uint32_t>(height));
-    header.insert(header.end(), {8, static_cast<std::uint8_t>(colour), 0, 0, 0});
+    header.insert(header.end(), {static_cast<std::uint8_t>(bitDepth),
+                                 static_cast<std::uint8_t>(colour), 0, 0, 0});
 
     std::vector<std::uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     putChunk(file, "IHDR", header);

@@ -1,0 +1,199 @@
+#include "render/CffFontFile.hpp"
+
+#include <cstdint>
+#include <fstream>
+#include <initializer_list>
+#include <stdexcept>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace OmbrixTest {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void put16(Bytes& out, int value) {
+    out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
+    out.push_back(static_cast<std::uint8_t>(value & 0xFF));
+}
+
+void put32(Bytes& out, std::uint32_t value) {
+    put16(out, static_cast<int>(value >> 16));
+    put16(out, static_cast<int>(value & 0xFFFF));
+}
+
+// A Type 2 charstring or DICT operand between -107 and 107, or up to +-1131.
+void putNumber(Bytes& out, int value) {
+    if (value >= -107 && value <= 107) {
+        out.push_back(static_cast<std::uint8_t>(value + 139));
+    } else if (value >= 108 && value <= 1131) {
+        out.push_back(static_cast<std::uint8_t>((value - 108) / 256 + 247));
+        out.push_back(static_cast<std::uint8_t>((value - 108) % 256));
+    } else if (value <= -108 && value >= -1131) {
+        out.push_back(static_cast<std::uint8_t>((-value - 108) / 256 + 251));
+        out.push_back(static_cast<std::uint8_t>((-value - 108) % 256));
+    } else {
+        throw std::invalid_argument("operand out of range");
+    }
+}
+
+// A DICT operand in its fixed five-byte form, so that offsets can be computed up front.
+void putLong(Bytes& out, std::uint32_t value) {
+    out.push_back(29);
+    put32(out, value);
+}
+
+// A CFF INDEX with one-byte offsets.
+Bytes index(const std::vector<Bytes>& items) {
+    Bytes out;
+    put16(out, static_cast<int>(items.size()));
+    if (items.empty()) {
+        return out;
+    }
+    out.push_back(1);
+    std::size_t offset = 1;
+    out.push_back(static_cast<std::uint8_t>(offset));
+    for (const Bytes& item : items) {
+        offset += item.size();
+        out.push_back(static_cast<std::uint8_t>(offset));
+    }
+    for (const Bytes& item : items) {
+        out.insert(out.end(), item.begin(), item.end());
+    }
+    return out;
+}
+
+Bytes cffTable() {
+    constexpr std::uint8_t endchar = 14;
+    constexpr std::uint8_t rlineto = 5;
+    constexpr std::uint8_t rmoveto = 21;
+    const Bytes notdef = {endchar};
+    Bytes square;
+    for (const auto& [dx, dy, op] : std::initializer_list<std::tuple<int, int, std::uint8_t>>{
+             {100, 0, rmoveto}, {400, 0, rlineto}, {0, 400, rlineto}, {-400, 0, rlineto}}) {
+        putNumber(square, dx);
+        putNumber(square, dy);
+        square.push_back(op);
+    }
+    square.push_back(endchar);
+    const Bytes charStrings = index({notdef, square});
+    Bytes privateDict;
+    putNumber(privateDict, 600); // defaultWidthX
+    privateDict.push_back(20);
+
+    const Bytes header = {1, 0, 4, 4};
+    const Bytes names = index({{'T', 'e', 's', 't'}});
+    constexpr std::size_t topDictSize = 5 + 1 + 5 + 5 + 1;
+    const std::size_t topIndexSize = 2 + 1 + 2 + topDictSize;
+    const std::size_t charStringsAt = header.size() + names.size() + topIndexSize + 2 + 2;
+    const std::size_t privateAt = charStringsAt + charStrings.size();
+    Bytes topDict;
+    putLong(topDict, static_cast<std::uint32_t>(charStringsAt));
+    topDict.push_back(17);
+    putLong(topDict, static_cast<std::uint32_t>(privateDict.size()));
+    putLong(topDict, static_cast<std::uint32_t>(privateAt));
+    topDict.push_back(18);
+
+    Bytes out = header;
+    for (const Bytes& part :
+         {names, index({topDict}), index({}), index({}), charStrings, privateDict}) {
+        out.insert(out.end(), part.begin(), part.end());
+    }
+    return out;
+}
+
+Bytes headTable() {
+    Bytes out;
+    put32(out, 0x00010000);
+    put32(out, 0x00010000);
+    put32(out, 0);          // checkSumAdjustment
+    put32(out, 0x5F0F3CF5); // magic
+    put16(out, 0x000B);     // flags
+    put16(out, 1000);       // unitsPerEm
+    out.insert(out.end(), 16, 0);
+    for (const int bound : {0, 0, 600, 800}) {
+        put16(out, bound);
+    }
+    for (const int field : {0, 8, 2, 0, 0}) {
+        put16(out, field);
+    }
+    return out;
+}
+
+Bytes hheaTable() {
+    Bytes out;
+    put32(out, 0x00010000);
+    for (const int field : {800, -200 & 0xFFFF, 0, 600, 0, 0, 500, 1, 0, 0, 0, 0, 0, 0, 0, 2}) {
+        put16(out, field);
+    }
+    return out;
+}
+
+Bytes hmtxTable() {
+    Bytes out;
+    for (const int field : {0, 0, 600, 100}) {
+        put16(out, field);
+    }
+    return out;
+}
+
+Bytes maxpTable() {
+    Bytes out;
+    put32(out, 0x00005000);
+    put16(out, 2);
+    return out;
+}
+
+// A format 4 subtable under Windows Unicode BMP: 'A' to glyph 1, nothing else.
+Bytes cmapTable() {
+    Bytes out;
+    for (const int field : {0, 1, 3, 1}) {
+        put16(out, field);
+    }
+    put32(out, 12);
+    for (const int field : {4, 32, 0, 4, 4, 1, 0}) {
+        put16(out, field);
+    }
+    for (const int field :
+         std::initializer_list<int>{'A', 0xFFFF, 0, 'A', 0xFFFF, (1 - 'A') & 0xFFFF, 1, 0, 0}) {
+        put16(out, field);
+    }
+    return out;
+}
+
+} // namespace
+
+void writeCffFont(const std::string& path) {
+    // Table records go in tag order.
+    const std::vector<std::pair<const char*, Bytes>> tables = {
+        {"CFF ", cffTable()},  {"cmap", cmapTable()}, {"head", headTable()},
+        {"hhea", hheaTable()}, {"hmtx", hmtxTable()}, {"maxp", maxpTable()},
+    };
+    Bytes font;
+    put32(font, 0x4F54544F); // 'OTTO'
+    for (const int field : {static_cast<int>(tables.size()), 64, 2, 32}) {
+        put16(font, field);
+    }
+    std::size_t offset = 12 + 16 * tables.size();
+    Bytes bodies;
+    for (const auto& [tag, body] : tables) {
+        font.insert(font.end(), tag, tag + 4);
+        put32(font, 0); // checksums are not verified
+        put32(font, static_cast<std::uint32_t>(offset));
+        put32(font, static_cast<std::uint32_t>(body.size()));
+        bodies.insert(bodies.end(), body.begin(), body.end());
+        bodies.resize((bodies.size() + 3) / 4 * 4, 0);
+        offset = 12 + 16 * tables.size() + bodies.size();
+    }
+    font.insert(font.end(), bodies.begin(), bodies.end());
+
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(font.data()),
+              static_cast<std::streamsize>(font.size()));
+    if (!out) {
+        throw std::runtime_error("cannot write " + path);
+    }
+}
+
+} // namespace OmbrixTest

@@ -1,0 +1,362 @@
+// What each loader makes of the files a user may put in data/: every row is a small fixture
+// written by the test, the one line the log must then hold (none on success) and the result.
+
+#include "render/CffFontFile.hpp"
+#include "render/PngFile.hpp"
+#include "render/RenderFixture.hpp"
+#include "render/TempDir.hpp"
+
+#include "engine/render/FreeTypeFont.hpp"
+#include "engine/render/Shader.hpp"
+#include "engine/render/Texture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+using OmbrixTest::PngColour;
+using OmbrixTest::TempDir;
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const std::string& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+void writeText(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+Bytes pixels(int width, int height, PngColour colour, int bitDepth = 8) {
+    Bytes samples(static_cast<std::size_t>(width) * height * OmbrixTest::samplesPerPixel(colour) *
+                  (bitDepth / 8));
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    }
+    return samples;
+}
+
+// A valid 8 x 8 RGB image with its compressed pixels cut off half way.
+std::string truncatedPng(const TempDir& dir) {
+    const std::string path = dir.file("truncated.png");
+    OmbrixTest::writePng(path, 8, 8, PngColour::Rgb, pixels(8, 8, PngColour::Rgb));
+    Bytes bytes = readBytes(path);
+    bytes.resize(bytes.size() / 2);
+    writeBytes(path, bytes);
+    return path;
+}
+
+// A valid image with one byte of its IDAT data flipped, so that the chunk's CRC is wrong.
+std::string corruptedPng(const TempDir& dir) {
+    const std::string path = dir.file("corrupted.png");
+    OmbrixTest::writePng(path, 8, 8, PngColour::Rgb, pixels(8, 8, PngColour::Rgb));
+    Bytes bytes = readBytes(path);
+    const std::string idat = "IDAT";
+    const auto found = std::search(bytes.begin(), bytes.end(), idat.begin(), idat.end());
+    *(found + 6) ^= 0x55;
+    writeBytes(path, bytes);
+    return path;
+}
+
+// A 3 x 2 24-bit BMP: decoded by content, whatever the name says.
+std::string bmpNamedPng(const TempDir& dir) {
+    const std::string path = dir.file("bitmap.png");
+    Bytes bytes = {'B', 'M'};
+    const auto put32 = [&bytes](std::uint32_t value) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            bytes.push_back(static_cast<std::uint8_t>(value >> shift));
+        }
+    };
+    const auto put16 = [&bytes](std::uint16_t value) {
+        bytes.push_back(static_cast<std::uint8_t>(value));
+        bytes.push_back(static_cast<std::uint8_t>(value >> 8));
+    };
+    constexpr std::uint32_t rowBytes = 12; // 3 pixels of 3 bytes, padded to 4
+    put32(14 + 40 + rowBytes * 2);
+    put32(0);
+    put32(14 + 40);
+    put32(40);
+    put32(3);
+    put32(2);
+    put16(1);
+    put16(24);
+    for (const std::uint32_t field : {0u, rowBytes * 2, 2835u, 2835u, 0u, 0u}) {
+        put32(field);
+    }
+    for (int i = 0; i < 2; ++i) {
+        bytes.insert(bytes.end(), {10, 20, 30, 40, 50, 60, 70, 80, 90, 0, 0, 0});
+    }
+    writeBytes(path, bytes);
+    return path;
+}
+
+// The demo's font cut off after `size` bytes.
+std::string truncatedFont(const std::string& path, std::size_t size) {
+    Bytes bytes = readBytes("fonts/CabinBold.ttf");
+    bytes.resize(size);
+    writeBytes(path, bytes);
+    return path;
+}
+
+std::string randomBytes(const std::string& path, std::size_t count) {
+    Bytes bytes(count);
+    std::uint32_t state = 12345;
+    for (auto& byte : bytes) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<std::uint8_t>(state >> 16);
+    }
+    writeBytes(path, bytes);
+    return path;
+}
+
+class LoaderBadInput : public OmbrixTest::RenderFixture {
+protected:
+    TempDir dir;
+};
+
+TEST_F(LoaderBadInput, TextureLogsOneLineAndReturnsEmptyOrLoadsTheDecodedImage) {
+    const std::string prefix = "[ERROR] Unable to load texture: ";
+    const std::string formatError = ", format error!";
+    const struct {
+        const char* name;
+        std::function<std::string()> make;
+        const char* suffix; // of the one failure line; nullptr when the image loads
+        std::uint32_t width;
+        std::uint32_t height;
+    } cases[] = {
+        {"missing file", [&] { return dir.file("missing.png"); }, "", 0, 0},
+        {"directory",
+         [&] {
+             std::filesystem::create_directory(dir.file("folder.png"));
+             return dir.file("folder.png");
+         },
+         "", 0, 0},
+        {"zero-byte file",
+         [&] {
+             writeText(dir.file("empty.png"), "");
+             return dir.file("empty.png");
+         },
+         "", 0, 0},
+        {"truncated PNG", [&] { return truncatedPng(dir); }, "", 0, 0},
+        {"corrupted IDAT chunk", [&] { return corruptedPng(dir); }, "", 0, 0},
+        {"paletted PNG",
+         [&] {
+             OmbrixTest::writePng(dir.file("paletted.png"), 2, 1, PngColour::Palette, {0, 1},
+                                  {255, 0, 0, 0, 0, 255});
+             return dir.file("paletted.png");
+         },
+         formatError.c_str(), 0, 0},
+        {"grey PNG",
+         [&] {
+             OmbrixTest::writePng(dir.file("grey.png"), 4, 4, PngColour::Grey,
+                                  pixels(4, 4, PngColour::Grey));
+             return dir.file("grey.png");
+         },
+         formatError.c_str(), 0, 0},
+        // The decoder turns grey with alpha into RGBA and strips 16-bit samples to 8 bits, so
+        // these arrive as 32- and 24-bit images.
+        {"grey PNG with alpha",
+         [&] {
+             OmbrixTest::writePng(dir.file("grey-alpha.png"), 4, 4, PngColour::GreyAlpha,
+                                  pixels(4, 4, PngColour::GreyAlpha));
+             return dir.file("grey-alpha.png");
+         },
+         nullptr, 4, 4},
+        {"16-bit RGB PNG",
+         [&] {
+             OmbrixTest::writePng(dir.file("rgb16.png"), 5, 3, PngColour::Rgb,
+                                  pixels(5, 3, PngColour::Rgb, 16), {}, 16);
+             return dir.file("rgb16.png");
+         },
+         nullptr, 5, 3},
+        {"16-bit RGBA PNG",
+         [&] {
+             OmbrixTest::writePng(dir.file("rgba16.png"), 3, 5, PngColour::Rgba,
+                                  pixels(3, 5, PngColour::Rgba, 16), {}, 16);
+             return dir.file("rgba16.png");
+         },
+         nullptr, 3, 5},
+        {"1 x 1 image",
+         [&] {
+             OmbrixTest::writePng(dir.file("dot.png"), 1, 1, PngColour::Rgba, {1, 2, 3, 4});
+             return dir.file("dot.png");
+         },
+         nullptr, 1, 1},
+        {"4096 x 4096 image",
+         [&] {
+             OmbrixTest::writePng(dir.file("large.png"), 4096, 4096, PngColour::Rgba,
+                                  Bytes(std::size_t{4096} * 4096 * 4, 0x80));
+             return dir.file("large.png");
+         },
+         nullptr, 4096, 4096},
+        {"text with a .png name",
+         [&] {
+             writeText(dir.file("text.png"), "not an image\n");
+             return dir.file("text.png");
+         },
+         "", 0, 0},
+        {"BMP with a .png name", [&] { return bmpNamedPng(dir); }, nullptr, 3, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = c.make();
+        log.clear();
+        std::shared_ptr<Ombrix::Texture> texture;
+        const GLuint kept =
+            OmbrixTest::textureNamesKeptBy([&] { texture = Ombrix::Texture::load(path); });
+        if (c.suffix != nullptr) {
+            EXPECT_EQ(log.lines(), std::vector<std::string>{prefix + path + c.suffix});
+            EXPECT_FALSE(texture);
+            EXPECT_EQ(kept, 0u);
+            continue;
+        }
+        EXPECT_TRUE(log.lines().empty());
+        ASSERT_TRUE(texture);
+        EXPECT_EQ(kept, 1u);
+        EXPECT_EQ(texture->getWidth(), c.width);
+        EXPECT_EQ(texture->getHeight(), c.height);
+        GLint stored = 0;
+        glBindTexture(GL_TEXTURE_2D, texture->getId());
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &stored);
+        EXPECT_EQ(stored, static_cast<GLint>(c.height));
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+}
+
+TEST_F(LoaderBadInput, FontLogsOneFreeTypeLineAndReturnsEmptyOrLoadsTheFace) {
+    const struct {
+        const char* name;
+        std::function<std::string()> make;
+        const char* line; // nullptr when the font loads
+    } cases[] = {
+        {"missing file", [&] { return dir.file("missing.ttf"); },
+         "[ERROR] Error loading font file: cannot open resource"},
+        {"zero-byte file",
+         [&] {
+             writeText(dir.file("empty.ttf"), "");
+             return dir.file("empty.ttf");
+         },
+         "[ERROR] Error loading font file: unknown file format"},
+        {"font cut before its metrics", [&] { return truncatedFont(dir.file("cut-4k.ttf"), 4000); },
+         "[ERROR] Error loading font file: horizontal metrics (hmtx) table missing"},
+        // FreeType reads outlines lazily and takes those past the end of the file as empty.
+        {"font cut inside its outlines",
+         [&] { return truncatedFont(dir.file("cut-20k.ttf"), 20000); }, nullptr},
+        {"random bytes", [&] { return randomBytes(dir.file("random.ttf"), 4096); },
+         "[ERROR] Error loading font file: unknown file format"},
+        {"OpenType font with CFF outlines",
+         [&] {
+             OmbrixTest::writeCffFont(dir.file("square.otf"));
+             return dir.file("square.otf");
+         },
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = c.make();
+        log.clear();
+        std::shared_ptr<Ombrix::FreeTypeFont> font;
+        const GLuint kept =
+            OmbrixTest::textureNamesKeptBy([&] { font = Ombrix::FreeTypeFont::load(path, 24); });
+        if (c.line != nullptr) {
+            EXPECT_EQ(log.lines(), std::vector<std::string>{c.line});
+            EXPECT_FALSE(font);
+            EXPECT_EQ(kept, 0u);
+            continue;
+        }
+        EXPECT_TRUE(log.lines().empty());
+        ASSERT_TRUE(font);
+        EXPECT_EQ(kept, Ombrix::FreeTypeFont::glyphCount);
+    }
+}
+
+TEST_F(LoaderBadInput, CffFontDrawsItsSquare) {
+    const std::string path = dir.file("square.otf");
+    OmbrixTest::writeCffFont(path);
+    const auto font = Ombrix::FreeTypeFont::load(path, 24);
+    ASSERT_TRUE(font);
+    // 1000 units to a 32-pixel em: the square is about 13 pixels wide, starting 3 pixels
+    // right of the pen, and the advance about 19 pixels.
+    EXPECT_NEAR(font->getTextWidth("A"), 19, 1);
+    EXPECT_EQ(font->getTextWidth("B"), 0);
+    font->draw(20.0f, 50.0f, "A", {1.0f, 1.0f, 1.0f, 1.0f});
+    const auto frame = gl.read();
+    EXPECT_TRUE(frame.lit(29, 44));
+    EXPECT_FALSE(frame.lit(29, 30));
+    EXPECT_FALSE(frame.lit(40, 44));
+    EXPECT_FALSE(frame.lit(29, 52));
+}
+
+TEST_F(LoaderBadInput, ShaderLogsOneLineAndReturnsFalseOrCompilesWhatItRead) {
+    const std::string valid = "#version 400\nvoid main() { gl_Position = vec4(0.0); }\n";
+    const std::string missing = dir.file("missing.vert");
+    const std::string folder = dir.file("folder.vert");
+    std::filesystem::create_directory(folder);
+    const std::string nulAfter = dir.file("nul-after.vert");
+    writeText(nulAfter, valid + std::string("\0\0garbage\0", 10));
+    const std::string nulFirst = dir.file("nul-first.vert");
+    writeText(nulFirst, std::string("\0", 1) + valid);
+    const std::string longFile = dir.file("long.vert");
+    {
+        std::string text = "#version 400\n";
+        const std::string comment = "// " + std::string(60, 'x') + "\n";
+        while (text.size() < 4 * 1024 * 1024) {
+            text += comment;
+        }
+        writeText(longFile, text + "void main() { gl_Position = vec4(0.0); }\n");
+    }
+    const std::string broken = dir.file("broken.vert");
+    writeText(broken, "#version 400\nvoid main() { undeclared = 1; }\n");
+
+    const struct {
+        const char* name;
+        std::string path;
+        std::string line; // the whole line, or its start when `whole` is false; "" on success
+        bool whole;
+    } cases[] = {
+        {"missing file", missing, "[ERROR] Error loading shader: " + missing, true},
+        {"directory", folder, "[ERROR] Error loading shader: " + folder, true},
+        // GL reads the source up to its first NUL.
+        {"valid shader followed by NUL bytes", nulAfter, "", true},
+        {"NUL byte first", nulFirst, "[ERROR] Compile log: 0:1(", false},
+        {"4 MB file", longFile, "", true},
+        {"does not compile", broken, "[ERROR] Compile log: 0:2(", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        Ombrix::Shader shader;
+        const bool compiled = shader.loadFromFile(GL_VERTEX_SHADER, c.path);
+        const auto lines = log.lines();
+        if (c.line.empty()) {
+            EXPECT_TRUE(compiled);
+            EXPECT_TRUE(lines.empty());
+            continue;
+        }
+        EXPECT_FALSE(compiled);
+        ASSERT_EQ(lines.size(), 1u);
+        if (c.whole) {
+            EXPECT_EQ(lines[0], c.line);
+        } else {
+            EXPECT_EQ(lines[0].rfind(c.line, 0), 0u) << lines[0];
+        }
+    }
+}
+
+} // namespace
