@@ -1,0 +1,66 @@
+// Texture::load on arbitrary bytes: it either logs exactly one of its three failure lines and
+// keeps no texture name, or returns a texture of the decoded size that owns exactly one name.
+
+#include "fuzz/FuzzSession.hpp"
+
+#include "engine/render/Texture.hpp"
+
+#include <GL/glew.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace {
+
+using OmbrixFuzz::FuzzSession;
+
+GLint maxTextureSize() {
+    GLint size = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+    return size;
+}
+
+GLint levelWidth(GLuint id) {
+    GLint width = 0;
+    glBindTexture(GL_TEXTURE_2D, id);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    return width;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzSession& session = FuzzSession::get();
+    const std::string& path = session.write(data, size, ".png");
+
+    std::shared_ptr<Ombrix::Texture> texture;
+    const unsigned kept =
+        OmbrixFuzz::texturesLeftBy([&] { texture = Ombrix::Texture::load(path); });
+    const auto lines = session.log().lines();
+
+    if (!texture) {
+        const std::string line = "[ERROR] Unable to load texture: " + path;
+        session.expect(lines.size() == 1, "a failed load logs exactly one line");
+        session.expect(lines[0] == line || lines[0] == line + ", surface alpha error." ||
+                           lines[0] == line + ", format error!",
+                       "a failed load logs one of its three lines");
+        session.expect(kept == 0, "a failed load leaves no texture behind");
+        return 0;
+    }
+    session.expect(lines.empty(), "a successful load logs nothing");
+    session.expect(kept == 1, "a texture owns exactly one texture object");
+    session.expect(texture->getWidth() > 0 && texture->getHeight() > 0, "a texture has pixels");
+    // An image beyond the driver's limit is decoded but cannot be stored (GL_INVALID_VALUE).
+    const auto limit = static_cast<std::uint32_t>(maxTextureSize());
+    const bool storable = texture->getWidth() <= limit && texture->getHeight() <= limit;
+    if (storable) {
+        session.expect(levelWidth(texture->getId()) == static_cast<GLint>(texture->getWidth()),
+                       "level 0 holds the whole image");
+    }
+    const GLenum error = glGetError();
+    session.expect(error == GL_NO_ERROR || (!storable && error == GL_INVALID_VALUE),
+                   "the upload raises no GL error");
+    return 0;
+}

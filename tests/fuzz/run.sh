@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer harnesses of the three loaders with clang and runs each for a bounded
+# time, seeded from the demo's own files under data/.
+#
+#   tests/fuzz/run.sh SECONDS [Texture|FreeTypeFont|Shader ...]
+#
+# The corpus each run grows is kept in build-fuzz/corpus/ for the next run; an input that
+# breaks an invariant or trips a sanitizer lands in build-fuzz/artifacts/. Prints one summary line per
+# harness and fails when any harness found something. Runs under xvfb-run without a display.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+here="$root/tests/fuzz"
+seconds="${1:?usage: run.sh SECONDS [HARNESS...]}"
+shift
+harnesses=("$@")
+if [ ${#harnesses[@]} -eq 0 ]; then
+    harnesses=(Texture FreeTypeFont Shader)
+fi
+
+if [ -z "${DISPLAY:-}" ]; then
+    exec xvfb-run -a "$0" "$seconds" "${harnesses[@]}"
+fi
+
+build="$root/build-fuzz"
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DOMBRIX_BUILD_FUZZ=ON -DOMBRIX_BUILD_TESTS=OFF -DOMBRIX_BUILD_DEMO=OFF >/dev/null
+targets=()
+for harness in "${harnesses[@]}"; do
+    targets+=(--target "ombrix-fuzz-$harness")
+done
+cmake --build "$build" -j"$(nproc)" "${targets[@]}"
+
+seed() {
+    local harness="$1" dir="$2"
+    case "$harness" in
+    Texture) cp "$root"/data/*.png "$root"/data/images/*.png "$root"/data/images/hidden/*.png "$dir" ;;
+    FreeTypeFont) cp "$root"/data/fonts/*.ttf "$dir" ;;
+    Shader) cp "$root"/data/shaders/* "$dir" ;;
+    esac
+}
+
+dictionary() {
+    case "$1" in
+    Texture) echo "-dict=$here/png.dict" ;;
+    Shader) echo "-dict=$here/glsl.dict" ;;
+    esac
+}
+
+export LSAN_OPTIONS="suppressions=$root/tests/sanitizer/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export SDL_AUDIODRIVER=dummy MESA_SHADER_CACHE_DISABLE=true
+
+summary=()
+failed=0
+for harness in "${harnesses[@]}"; do
+    corpus="$build/corpus/$harness"
+    seeds="$build/seeds/$harness"
+    artifacts="$build/artifacts/$harness"
+    log="$build/logs/$harness.log"
+    rm -rf "$seeds" "$artifacts"
+    mkdir -p "$corpus" "$seeds" "$artifacts" "$(dirname "$log")"
+    seed "$harness" "$seeds"
+    echo "== $harness: ${seconds}s"
+    status=0
+    # Large enough for a full-window image to decode, small enough to stop an absurd one.
+    (cd "$build" && "./tests/fuzz/ombrix-fuzz-$harness" -max_total_time="$seconds" -timeout=30 \
+        -rss_limit_mb=4096 -malloc_limit_mb=4096 -print_final_stats=1 \
+        -artifact_prefix="$artifacts/" $(dictionary "$harness") "$corpus" "$seeds") \
+        >"$log" 2>&1 || status=$?
+    runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)"
+    took="$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log" | tail -n 1)"
+    crashes="$(find "$artifacts" -type f | wc -l)"
+    line="$harness: ${runs:-?} executions in ${took:-?} s, corpus $(find "$corpus" -type f | wc -l) files, $crashes crash inputs"
+    if ((status != 0)); then
+        line="$line, FAILED with status $status (see $log)"
+        failed=1
+        tail -n 40 "$log"
+    fi
+    summary+=("$line")
+    echo "$line"
+done
+
+echo "== fuzzing summary"
+printf '%s\n' "${summary[@]}"
+exit "$failed"
