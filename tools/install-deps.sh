@@ -7,6 +7,7 @@ packages=(
     libsdl2-dev libsdl2-image-dev libsdl2-net-dev libglew-dev libfreetype-dev libglm-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libgl1-mesa-dri xvfb xauth xdotool x11-utils imagemagick python3
+    clang libclang-rt-14-dev
     # The benchmarks' anchors and tools (tools/bench.sh)
     libspdlog-dev libboost-dev libsfml-dev libsdl2-ttf-dev hyperfine valgrind mesa-utils
 )

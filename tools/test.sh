@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks formatting, then builds and runs every test twice:
 # in a normal build and in an AddressSanitizer + UndefinedBehaviorSanitizer build.
-# Runs under xvfb-run when there is no display. Last, runs every benchmark once (tools/bench.sh).
+# Runs under xvfb-run when there is no display. Then runs every benchmark once (tools/bench.sh)
+# and, last, fuzzes each loader for a minute (tests/fuzz/run.sh).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"
@@ -29,3 +30,6 @@ ASAN_OPTIONS=detect_leaks=1 \
 
 # The benchmarks still build and run, each once and briefly; no figure is judged here.
 "$root/tools/bench.sh" --smoke
+
+# Each loader's fuzzer for a minute, seeded from data/; any crash or broken invariant fails.
+"$root/tests/fuzz/run.sh" 60
