@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer harnesses of the three loaders with clang and runs each for a bounded
-# time, seeded from the demo's own files under data/.
+# time, seeded from the demo's own files under data/ and the few inputs in tests/fuzz/seeds/.
 #
 #   tests/fuzz/run.sh SECONDS [Texture|FreeTypeFont|Shader ...]
 #
@@ -37,6 +37,19 @@ seed() {
     FreeTypeFont) cp "$root"/data/fonts/*.ttf "$dir" ;;
     Shader) cp "$root"/data/shaders/* "$dir" ;;
     esac
+    # Inputs that once found something, kept so that every run tries them again.
+    if [ -d "$here/seeds/$harness" ]; then
+        cp "$here/seeds/$harness"/* "$dir"
+    fi
+}
+
+# SDL_image's SVG decoder leaks a block that only a full unwind attributes (see lsan.supp);
+# image decoding allocates little, so the slower unwinder costs the image harness nothing.
+unwinding() {
+    case "$1" in
+    Texture) echo "fast_unwind_on_malloc=0" ;;
+    *) echo "fast_unwind_on_malloc=1" ;;
+    esac
 }
 
 dictionary() {
@@ -63,7 +76,7 @@ for harness in "${harnesses[@]}"; do
     echo "== $harness: ${seconds}s"
     status=0
     # Large enough for a full-window image to decode, small enough to stop an absurd one.
-    (cd "$build" && "./tests/fuzz/ombrix-fuzz-$harness" -max_total_time="$seconds" -timeout=30 \
+    (cd "$build" && ASAN_OPTIONS="$(unwinding "$harness")" "./tests/fuzz/ombrix-fuzz-$harness" -max_total_time="$seconds" -timeout=30 \
         -rss_limit_mb=4096 -malloc_limit_mb=4096 -print_final_stats=1 \
         -artifact_prefix="$artifacts/" $(dictionary "$harness") "$corpus" "$seeds") \
         >"$log" 2>&1 || status=$?
