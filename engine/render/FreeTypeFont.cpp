@@ -263,7 +263,9 @@ bool FreeTypeFont::buildGlyph(FT_ULong code, FT_Face face, std::vector<float>& q
     const int padW = textureExtent(width);
     const int padH = textureExtent(rows);
     std::vector<unsigned char> texels(static_cast<std::size_t>(padW) * padH, 0);
-    for (int row = 0; row < rows; ++row) {
+    // A glyph whose outline encloses no area may have rows but no columns, and then FreeType
+    // gives it no buffer at all.
+    for (int row = 0; bitmap.buffer != nullptr && row < rows; ++row) {
         std::memcpy(&texels[static_cast<std::size_t>(row) * padW],
                     bitmap.buffer + static_cast<std::ptrdiff_t>(row) * width, width);
     }

@@ -77,7 +77,16 @@ Bytes cffTable() {
         square.push_back(op);
     }
     square.push_back(endchar);
-    const Bytes charStrings = index({notdef, square});
+    // A stroke without area: its bitmap has rows but no columns, and so no buffer.
+    Bytes stroke;
+    putNumber(stroke, 0);
+    putNumber(stroke, 0);
+    stroke.push_back(rmoveto);
+    putNumber(stroke, 0);
+    putNumber(stroke, 400);
+    stroke.push_back(rlineto);
+    stroke.push_back(endchar);
+    const Bytes charStrings = index({notdef, square, stroke});
     Bytes privateDict;
     putNumber(privateDict, 600); // defaultWidthX
     privateDict.push_back(20);
@@ -124,7 +133,7 @@ Bytes headTable() {
 Bytes hheaTable() {
     Bytes out;
     put32(out, 0x00010000);
-    for (const int field : {800, -200 & 0xFFFF, 0, 600, 0, 0, 500, 1, 0, 0, 0, 0, 0, 0, 0, 2}) {
+    for (const int field : {800, -200 & 0xFFFF, 0, 600, 0, 0, 500, 1, 0, 0, 0, 0, 0, 0, 0, 3}) {
         put16(out, field);
     }
     return out;
@@ -132,7 +141,7 @@ Bytes hheaTable() {
 
 Bytes hmtxTable() {
     Bytes out;
-    for (const int field : {0, 0, 600, 100}) {
+    for (const int field : {0, 0, 600, 100, 200, 0}) {
         put16(out, field);
     }
     return out;
@@ -141,22 +150,24 @@ Bytes hmtxTable() {
 Bytes maxpTable() {
     Bytes out;
     put32(out, 0x00005000);
-    put16(out, 2);
+    put16(out, 3);
     return out;
 }
 
-// A format 4 subtable under Windows Unicode BMP: 'A' to glyph 1, nothing else.
+// A format 4 subtable under Windows Unicode BMP: 'A' to glyph 1, '|' to glyph 2.
 Bytes cmapTable() {
     Bytes out;
     for (const int field : {0, 1, 3, 1}) {
         put16(out, field);
     }
     put32(out, 12);
-    for (const int field : {4, 32, 0, 4, 4, 1, 0}) {
+    for (const int field : {4, 40, 0, 6, 4, 1, 2}) {
         put16(out, field);
     }
-    for (const int field :
-         std::initializer_list<int>{'A', 0xFFFF, 0, 'A', 0xFFFF, (1 - 'A') & 0xFFFF, 1, 0, 0}) {
+    for (const int field : std::initializer_list<int>{'A', '|', 0xFFFF, 0, // end codes, pad
+                                                      'A', '|', 0xFFFF,    // start codes
+                                                      (1 - 'A') & 0xFFFF, (2 - '|') & 0xFFFF, 1, 0,
+                                                      0, 0}) { // deltas, range offsets
         put16(out, field);
     }
     return out;

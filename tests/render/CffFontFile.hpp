@@ -5,8 +5,9 @@
 namespace OmbrixTest {
 
 /// Writes the smallest OpenType font with CFF outlines that FreeType accepts: 1000 units per
-/// em, two glyphs (an empty .notdef of advance 0 and a 400-unit square resting on the baseline
-/// at x 100, advance 600), and 'A' mapped to the square.
+/// em and three glyphs: an empty .notdef of advance 0; for 'A' a 400-unit square resting on
+/// the baseline at x 100, advance 600; for '|' a 400-unit vertical stroke at x 0 that encloses
+/// no area, advance 200.
 void writeCffFont(const std::string& path);
 
 } // namespace OmbrixTest

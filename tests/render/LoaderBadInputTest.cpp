@@ -286,21 +286,27 @@ TEST_F(LoaderBadInput, FontLogsOneFreeTypeLineAndReturnsEmptyOrLoadsTheFace) {
     }
 }
 
-TEST_F(LoaderBadInput, CffFontDrawsItsSquare) {
+TEST_F(LoaderBadInput, CffFontDrawsItsSquareAndAGlyphWithoutColumns) {
     const std::string path = dir.file("square.otf");
     OmbrixTest::writeCffFont(path);
     const auto font = Ombrix::FreeTypeFont::load(path, 24);
     ASSERT_TRUE(font);
+    EXPECT_TRUE(log.lines().empty());
     // 1000 units to a 32-pixel em: the square is about 13 pixels wide, starting 3 pixels
-    // right of the pen, and the advance about 19 pixels.
+    // right of the pen, and the advance about 19 pixels. Unmapped codes get .notdef.
     EXPECT_NEAR(font->getTextWidth("A"), 19, 1);
     EXPECT_EQ(font->getTextWidth("B"), 0);
-    font->draw(20.0f, 50.0f, "A", {1.0f, 1.0f, 1.0f, 1.0f});
+    // The stroke's bitmap is 0 pixels wide and 13 rows high, with no buffer behind it.
+    EXPECT_NEAR(font->getTextWidth("|"), 6, 1);
+    font->draw(20.0f, 50.0f, "A|", {1.0f, 1.0f, 1.0f, 1.0f});
     const auto frame = gl.read();
     EXPECT_TRUE(frame.lit(29, 44));
     EXPECT_FALSE(frame.lit(29, 30));
     EXPECT_FALSE(frame.lit(40, 44));
     EXPECT_FALSE(frame.lit(29, 52));
+    for (int x = 38; x < 50; ++x) {
+        EXPECT_FALSE(frame.lit(x, 40)) << "the stroke has no area, x " << x;
+    }
 }
 
 TEST_F(LoaderBadInput, ShaderLogsOneLineAndReturnsFalseOrCompilesWhatItRead) {
