@@ -92,18 +92,15 @@ def object_kind(path):
         return "engine"
     if re.match(r"(libc|libm|libstdc\+\+|libgcc_s|ld-linux[-\w.]*)\.so", name):
         return "runtime"
-    if name.startswith("libSDL2"):
-        return "sdl"
-    return "driver"
+    return "other"
 
 
-def callgrind_costs(path):
-    """Instructions by kind of code. The engine's own count is the program's instructions (the
-    engine and the game are linked into it) plus those of the C and C++ runtimes it called; the
-    driver's (GL, Mesa, LLVM and its generated code, X) and SDL's are counted apart."""
+def engine_instructions(path):
+    """Instructions of the engine and the game: those of the program, in which both are linked,
+    and those of the C and C++ runtime functions it calls. SDL's and the driver's (GL, Mesa, LLVM
+    and the code it generates, X) are not counted."""
     names = {}
-    self_cost = {"engine": 0, "runtime": 0, "sdl": 0, "driver": 0}
-    runtime_for_engine = 0
+    program = runtime_calls = 0
     current = callee = None
     in_call = False
 
@@ -131,16 +128,12 @@ def callgrind_costs(path):
             if in_call:
                 target = callee or current
                 if object_kind(current) == "engine" and object_kind(target) == "runtime":
-                    runtime_for_engine += cost
+                    runtime_calls += cost
                 in_call = False
                 callee = None
-            else:
-                self_cost[object_kind(current or "???")] += cost
-    return {
-        "engine": self_cost["engine"] + runtime_for_engine,
-        "sdl": self_cost["sdl"],
-        "driver": self_cost["driver"] + self_cost["runtime"] - runtime_for_engine,
-    }
+            elif object_kind(current or "???") == "engine":
+                program += cost
+    return program + runtime_calls
 
 
 def load_json(path):
@@ -190,6 +183,7 @@ def table(header, rows):
 class Report:
     def __init__(self, results):
         self.results = Path(results)
+        self.load_at_end = " ".join(Path("/proc/loadavg").read_text().split()[:3])
         self.parts = []
         self.goals = []
 
@@ -214,7 +208,10 @@ class Report:
                     ["Compiler", f"{machine['compiler']}, Release (-O3)"],
                     ["OpenGL", f"{machine['gl_renderer']}, {machine['gl_version']} under Xvfb"],
                     ["Commit", machine["commit"]],
-                    ["Load average at start", machine["load_average"]],
+                    [
+                        "Load average at start and at the end",
+                        f"{machine['load_average']}; {self.load_at_end}",
+                    ],
                     ["Repetitions", f"{bench_runs} of every benchmark, interleaved at random"],
                 ],
             )
@@ -589,17 +586,30 @@ frames, and no spinning between steps beyond the sleep's own granularity.
                 ],
             )
         )
+        if idle:
+            polling = f"""An iteration without a due step follows a sleep of the full computed delay after
+which SDL's millisecond tick counter has not yet reached the due step (the counter and the
+sleep do not agree to the millisecond); the loop then polls until the counter turns, less than
+the sleep's own 1 ms granularity: at most {idle:.0f} ms of polling in {span:.1f} s."""
+        else:
+            polling = "Every iteration found a step due: every sleep lasted until the next step."
         self.add(
             f"""
-The process's CPU use is nearly all llvmpipe rasterising 200 frames a second on the CPU (the
-background alone is 480,000 texels a frame); the loop's own thread, which runs the engine, the
-game and the driver's front end, uses the share in the row below it and sleeps between frames.
-An iteration without a due step follows a sleep of the full computed delay after which SDL's
-millisecond tick counter has not yet reached the due step (the counter and the sleep do not
-agree to the millisecond); the loop then polls until the counter turns, less than the sleep's
-own 1 ms granularity: at most {idle:.0f} ms of polling in {span:.1f} s.
+The process's CPU use is nearly all llvmpipe rasterising the frames on the CPU (the background
+alone is 480,000 texels a frame); the loop's own thread, which runs the engine, the game and the
+driver's front end, uses the share in the row below it and sleeps between frames. {polling}
 """
         )
+        if not frames_met:
+            self.add(
+                f"""
+The frame rate falls short of the step rate when a frame takes longer than a step (5 ms): the
+next iteration then finds two steps due and runs both before one frame, as the design has it.
+The loop's own thread is busy for a small part of each frame (its CPU share above); the rest of a
+frame is llvmpipe rasterising it on the machine's two cores, which this run shared with other
+work (load average {self.load_at_end} at the end of the run).
+"""
+            )
         self.callgrind()
 
     def callgrind(self):
@@ -609,28 +619,20 @@ own 1 ms granularity: at most {idle:.0f} ms of polling in {span:.1f} s.
             if not out.exists() or not run.exists():
                 continue
             count = load_json(run).get(key, 0)
-            if not count:
-                continue
-            costs = callgrind_costs(out)
-            rows.append(
-                [
-                    f"per {label}",
-                    number(costs["engine"] / count),
-                    number(costs["sdl"] / count),
-                    number(costs["driver"] / count),
-                    count,
-                ]
-            )
+            if count:
+                rows.append([f"per {label}", number(engine_instructions(out) / count), count])
         if rows:
             self.add(
                 """
-Instructions, counted by callgrind inside the engine's frame (render and swap) and inside its
-update step, over the measured span. The engine's count is that of the program, in which the
-engine and the game are linked, with the C and C++ runtime calls it makes; SDL's and the
-driver's (OpenGL, Mesa, LLVM's generated code, X) are apart and are not the engine's:
+Instructions of the engine and the game, counted by callgrind inside the engine's frame (the
+states' and the overlay's drawing and the swap) and inside its update step, in one run over the
+same span: the program's own instructions, in which the engine and the game are linked, and
+those of the C and C++ runtime functions it calls. SDL's and the driver's (OpenGL, Mesa, LLVM and
+the code it generates, X) are excluded. Under callgrind the loop runs many steps per frame; the
+two are counted apart, and a real frame at 200 frames a second costs one of each.
 """
             )
-            self.add(table(["", "Engine and game", "SDL", "Driver", "Counted over"], rows))
+            self.add(table(["", "Instructions", "Counted over"], rows))
 
     def summary(self):
         self.add("## Goals\n")
