@@ -51,7 +51,14 @@ fresh() {
 
 lastLines() { driver_log | tail -n "$1" | sed 's/|/\\|/g' | paste -sd '~' | sed 's/~/<br>/g'; }
 
-toMenu() { driver_wait_screen 30 "caption>=100" "credit>=500"; }
+# Without the font the menu has no words to recognise it by: give the splash its 3 s instead.
+toMenu() {
+    if [[ -f fonts/CabinBold.ttf ]]; then
+        driver_wait_screen 30 "caption>=100" "credit>=500"
+    else
+        sleep 6
+    fi
+}
 launch() {
     toMenu
     driver_click 260 300
