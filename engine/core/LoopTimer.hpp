@@ -34,7 +34,8 @@ public:
     [[nodiscard]] int getFPS() const { return fps; }
     [[nodiscard]] std::uint32_t getAccumulator() const { return accumulator; }
     /// Iterations so far that found no step due. The sleep after a frame lasts until the next
-    /// step is due, so this grows only when a sleep ends early: a measure of wasted polling.
+    /// step is due, so past the first step this grows only when a sleep ends early: a measure of
+    /// wasted polling.
     [[nodiscard]] std::uint64_t getIdleIterations() const { return idleIterations; }
 
 private:
