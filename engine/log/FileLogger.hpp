@@ -11,7 +11,8 @@ namespace Ombrix {
 /// Logger that appends every line to one file, flushed line by line.
 class FileLogger : public Logger {
 public:
-    /// Truncates or creates `path`; throws std::runtime_error when it cannot be opened.
+    /// Truncates or creates `path`; throws std::runtime_error when it cannot be opened or is a
+    /// named pipe.
     explicit FileLogger(const std::string& path);
     ~FileLogger() override;
 

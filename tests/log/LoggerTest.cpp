@@ -1,6 +1,7 @@
 #include "engine/log/FileLogger.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <cstdio>
@@ -97,13 +98,18 @@ TEST_F(FileLoggerTest, OpeningTruncatesAnExistingFile) {
     EXPECT_EQ(readFile(path), "");
 }
 
+// A named pipe without a reader would block the opening for ever.
 TEST_F(FileLoggerTest, UnopenablePathThrowsWithTheLoggerMessage) {
-    std::filesystem::create_directory(dir / "taken");
-    try {
-        FileLogger logger((dir / "taken").string());
-        FAIL() << "no error raised";
-    } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "LOGGER: Unable to open an output stream.");
+    std::filesystem::create_directory(dir / "directory");
+    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+    for (const char* name : {"directory", "pipe"}) {
+        SCOPED_TRACE(name);
+        try {
+            FileLogger logger((dir / name).string());
+            ADD_FAILURE() << "no error raised";
+        } catch (const std::runtime_error& error) {
+            EXPECT_STREQ(error.what(), "LOGGER: Unable to open an output stream.");
+        }
     }
 }
 
