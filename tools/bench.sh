@@ -30,12 +30,18 @@ prepare() {
 # Google Benchmark programs: JSON with every repetition and its median.
 run_benchmarks() {
     local mode="$1"
-    local repeat=(--benchmark_repetitions=10 --benchmark_enable_random_interleaving=true)
-    if [ "$mode" = smoke ]; then
-        repeat=(--benchmark_repetitions=1 --benchmark_min_time=0.01)
-    fi
-    local name
+    # The cheap ones repeat more: a burst of other work on the machine weighs less in a median.
+    local name repetitions
     for name in log events render; do
+        repetitions=20
+        if [ "$name" = render ]; then
+            repetitions=10
+        fi
+        local repeat=(--benchmark_repetitions="$repetitions"
+            --benchmark_enable_random_interleaving=true)
+        if [ "$mode" = smoke ]; then
+            repeat=(--benchmark_repetitions=1 --benchmark_min_time=0.01)
+        fi
         echo "== ombrix-bench-$name"
         (cd "$build/bench/data" && "$build/bench/ombrix-bench-$name" "${repeat[@]}" \
             --benchmark_out="$results/$name.json" --benchmark_out_format=json)

@@ -212,7 +212,7 @@ class Report:
                         "Load average at start and at the end",
                         f"{machine['load_average']}; {self.load_at_end}",
                     ],
-                    ["Repetitions", f"{bench_runs} of every benchmark, interleaved at random"],
+                    ["Repetitions", f"{bench_runs}, interleaved at random"],
                 ],
             )
         )
@@ -647,7 +647,10 @@ two are counted apart, and a real frame at 200 frames a second costs one of each
         log = Benchmarks(self.results / "log.json")
         events = Benchmarks(self.results / "events.json")
         render = Benchmarks(self.results / "render.json")
-        repetitions = min(log.repetitions(), events.repetitions(), render.repetitions())
+        repetitions = (
+            f"{log.repetitions()} of the logger and dispatch benchmarks (at least), "
+            f"{render.repetitions()} of the render benchmarks"
+        )
         self.add(
             """
 # Performance
