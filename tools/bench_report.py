@@ -648,8 +648,8 @@ two are counted apart, and a real frame at 200 frames a second costs one of each
         events = Benchmarks(self.results / "events.json")
         render = Benchmarks(self.results / "render.json")
         repetitions = (
-            f"{log.repetitions()} of the logger and dispatch benchmarks (at least), "
-            f"{render.repetitions()} of the render benchmarks"
+            f"{min(log.repetitions(), events.repetitions())} of the logger and dispatch "
+            f"benchmarks, {render.repetitions()} of the render benchmarks"
         )
         self.add(
             """
