@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runtime faults against ombrix-demo, each in a fresh copy of data/:
 #  - the log file removed or made unwritable while the demo runs, or every write to it failing:
-#    the game goes on, lines are lost silently, SIGTERM still ends it with status 0;
+#    the game goes on, lines are lost silently, SIGTERM still ends it with status 0; a named
+#    pipe as log file: the reason on stderr and status 1 at once;
 #  - each of the eleven images and the font missing: the failure the game gives that file, and
 #    where nothing handles it, a reason on stderr and a non-zero exit status, never a signal.
 # The mini-game's random device is fixed (fixed_seed.cpp) so that a target can be clicked.
@@ -126,6 +127,17 @@ driver_stop 10
 verdict=ok
 [[ "$alive" == yes && "$driver_status" == 0 ]] || verdict="FAILED"
 row "ombrix.log a link to /dev/full (every write fails)" "nothing written" \
+    "$(head -c 200 stderr.txt | paste -sd ' ')" "$driver_status" "$verdict"
+
+# A pipe nobody reads: the log cannot be opened, so the program says so and stops at once.
+fresh
+mkfifo ombrix.log
+driver_start 0 "$demo"
+driver_await 15
+verdict=ok
+[[ "$driver_status" == 1 ]] || verdict="FAILED"
+grep -qxF "LOGGER: Unable to open an output stream." stderr.txt || verdict="FAILED: no reason on stderr"
+row "ombrix.log a named pipe before the start" "nothing written" \
     "$(head -c 200 stderr.txt | paste -sd ' ')" "$driver_status" "$verdict"
 
 # missing FILE STAGE EXPECTED_LAST_LINES...: STAGE is how far the player gets before the file
