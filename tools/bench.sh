@@ -103,6 +103,7 @@ measure() {
     run_benchmarks "$mode"
     run_startup "$mode"
     run_loop "$mode"
+    cut -d' ' -f1-3 /proc/loadavg >"$results/load-at-end.txt"
     local report="$root/docs/PERFORMANCE.md"
     if [ "$mode" = smoke ]; then
         report="$results/PERFORMANCE.md"

@@ -183,7 +183,9 @@ def table(header, rows):
 class Report:
     def __init__(self, results):
         self.results = Path(results)
-        self.load_at_end = " ".join(Path("/proc/loadavg").read_text().split()[:3])
+        load = self.results / "load-at-end.txt"
+        self.load_at_end = (load if load.exists() else Path("/proc/loadavg")).read_text()
+        self.load_at_end = " ".join(self.load_at_end.split()[:3])
         self.parts = []
         self.goals = []
 
