@@ -57,8 +57,16 @@ GlContext::GlContext() {
         throw std::runtime_error(std::string("SDL_GL_CreateContext: ") + SDL_GetError());
     }
     glewExperimental = GL_TRUE;
-    if (const GLenum result = glewInit(); result != GLEW_OK) {
-        throw std::runtime_error(reinterpret_cast<const char*>(glewGetErrorString(result)));
+    GLenum result = glewInit();
+    if (result == GLEW_ERROR_NO_GLX_DISPLAY) {
+        // Seen once on a heavily loaded machine: GLX reported no current context right after
+        // SDL made one current. Make it current again and give GLEW a second chance.
+        SDL_GL_MakeCurrent(window, context);
+        result = glewInit();
+    }
+    if (result != GLEW_OK) {
+        throw std::runtime_error("glewInit: error " + std::to_string(result) + ", " +
+                                 reinterpret_cast<const char*>(glewGetErrorString(result)));
     }
     glGetError();
 
