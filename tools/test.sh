@@ -20,7 +20,13 @@ run_suite() {
     shift
     cmake -S "$root" -B "$dir" -DOMBRIX_WARNINGS_AS_ERRORS=ON "$@"
     cmake --build "$dir" -j"$jobs"
-    (cd "$dir" && "${with_display[@]}" ctest --output-on-failure -j"$jobs")
+    (cd "$dir" && "${with_display[@]}" ctest --output-on-failure -j"$jobs") | tee "$dir/ctest.out"
+}
+
+# ctest's "N% tests passed, F tests failed out of T" as "passed failed".
+suite_counts() {
+    sed -n 's/^[0-9]*% tests passed, \([0-9]*\) tests failed out of \([0-9]*\)$/\2 \1/p' \
+        "$1/ctest.out" | tail -n 1
 }
 
 export SDL_AUDIODRIVER=dummy
@@ -33,3 +39,10 @@ ASAN_OPTIONS=detect_leaks=1 \
 
 # Each loader's fuzzer for a minute, seeded from data/; any crash or broken invariant fails.
 "$root/tests/fuzz/run.sh" 60
+
+# Both suites' ctest results, last, so that a run that executed no test is plain to see.
+read -r normal_total normal_failed <<<"$(suite_counts "$root/build-test")"
+read -r sanitize_total sanitize_failed <<<"$(suite_counts "$root/build-sanitize")"
+echo "normal build: $((normal_total - normal_failed)) passed, $normal_failed failed"
+echo "sanitizer build: $((sanitize_total - sanitize_failed)) passed, $sanitize_failed failed"
+echo "ctest: $((normal_total + sanitize_total - normal_failed - sanitize_failed)) passed, $((normal_failed + sanitize_failed)) failed"
