@@ -11,7 +11,6 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build-bench"
 results="$build/results"
 # Wide enough for the render benchmarks' two windows side by side.
-xvfb_screen="-screen 0 1664x640x24"
 
 usage() {
     echo "usage: $0 [--smoke]" >&2
@@ -122,7 +121,9 @@ case "${1:-}" in
         mode=smoke
     fi
     prepare
-    exec xvfb-run -a -s "$xvfb_screen" "$0" --measure "$mode"
+    source "$root/tools/lib/xvfb.sh"
+    xvfb_command 1664x640x24
+    exec "${xvfb_run[@]}" "$0" --measure "$mode"
     ;;
 *)
     usage

@@ -10,7 +10,9 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+    source "$root/tools/lib/xvfb.sh"
+    xvfb_command 1024x768x24
+    exec "${xvfb_run[@]}" "$0" "$@"
 fi
 build="$root/build-reliability"
 out="$(realpath -m "${1:-$build/memcheck}")"

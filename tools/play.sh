@@ -10,6 +10,8 @@ cmake --build "$root/build" --target ombrix-demo -j"$(nproc)"
 cd "$root/data"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "No display: starting the demo under xvfb-run (nothing will be visible)." >&2
-    exec xvfb-run -a "$root/build/demo/ombrix-demo"
+    source "$root/tools/lib/xvfb.sh"
+    xvfb_command
+    exec "${xvfb_run[@]}" "$root/build/demo/ombrix-demo"
 fi
 exec "$root/build/demo/ombrix-demo"

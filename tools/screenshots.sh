@@ -12,7 +12,9 @@ cmake --build "$build" --target ombrix-demo -j"$(nproc)"
 
 with_display=()
 if [ -z "${DISPLAY:-}" ]; then
-    with_display=(xvfb-run -a)
+    source "$root/tools/lib/xvfb.sh"
+    xvfb_command
+    with_display=("${xvfb_run[@]}")
 fi
 export SDL_AUDIODRIVER=dummy
 "${with_display[@]}" "$root/tests/e2e/play.sh" "$build/demo/ombrix-demo" "$root/data" "$root/docs"

@@ -12,7 +12,9 @@ jobs="$(nproc)"
 
 with_display=()
 if [ -z "${DISPLAY:-}" ]; then
-    with_display=(xvfb-run -a)
+    source "$root/tools/lib/xvfb.sh"
+    xvfb_command
+    with_display=("${xvfb_run[@]}")
 fi
 
 run_suite() {

@@ -18,7 +18,9 @@ if [ ${#harnesses[@]} -eq 0 ]; then
 fi
 
 if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a "$0" "$seconds" "${harnesses[@]}"
+    source "$root/tools/lib/xvfb.sh"
+    xvfb_command
+    exec "${xvfb_run[@]}" "$0" "$seconds" "${harnesses[@]}"
 fi
 
 build="$root/build-fuzz"

@@ -57,16 +57,12 @@ GlContext::GlContext() {
         throw std::runtime_error(std::string("SDL_GL_CreateContext: ") + SDL_GetError());
     }
     glewExperimental = GL_TRUE;
-    GLenum result = glewInit();
-    if (result == GLEW_ERROR_NO_GLX_DISPLAY) {
-        // Seen once on a heavily loaded machine: GLX reported no current context right after
-        // SDL made one current. Make it current again and give GLEW a second chance.
-        SDL_GL_MakeCurrent(window, context);
-        result = glewInit();
-    }
-    if (result != GLEW_OK) {
+    if (const GLenum result = glewInit(); result != GLEW_OK) {
+        // The driver's name tells a GLX problem from SDL having fallen back to a windowless
+        // driver because the X server refused the connection.
         throw std::runtime_error("glewInit: error " + std::to_string(result) + ", " +
-                                 reinterpret_cast<const char*>(glewGetErrorString(result)));
+                                 reinterpret_cast<const char*>(glewGetErrorString(result)) +
+                                 " (SDL video driver " + SDL_GetCurrentVideoDriver() + ")");
     }
     glGetError();
 
