@@ -1,6 +1,7 @@
 #include "RenderWindows.hpp"
 
 #include "BenchScene.hpp"
+#include "support/GlWindow.hpp"
 
 #include "engine/core/Application.hpp"
 
@@ -10,62 +11,11 @@
 #include <malloc.h>
 
 #include <memory>
-#include <stdexcept>
-#include <string>
 
 namespace OmbrixBench {
 namespace {
 
-// An SDL window and context as the engine makes them: 4.0, double buffered, 24-bit depth,
-// no vertical sync.
-class SdlGlWindow {
-public:
-    SdlGlWindow() {
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            throw std::runtime_error(std::string("SDL_Init: ") + SDL_GetError());
-        }
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        window = SDL_CreateWindow("ombrix-bench", 0, 0, windowWidth, windowHeight,
-                                  SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
-        if (window == nullptr) {
-            throw std::runtime_error(std::string("SDL_CreateWindow: ") + SDL_GetError());
-        }
-        context = SDL_GL_CreateContext(window);
-        if (context == nullptr) {
-            throw std::runtime_error(std::string("SDL_GL_CreateContext: ") + SDL_GetError());
-        }
-        glewExperimental = GL_TRUE;
-        if (const GLenum result = glewInit(); result != GLEW_OK) {
-            throw std::runtime_error(reinterpret_cast<const char*>(glewGetErrorString(result)));
-        }
-        glGetError();
-        SDL_GL_SetSwapInterval(0);
-        Ombrix::Application::setWindowSize(windowWidth, windowHeight);
-    }
-    SdlGlWindow(const SdlGlWindow&) = delete;
-    SdlGlWindow& operator=(const SdlGlWindow&) = delete;
-    ~SdlGlWindow() {
-        SDL_GL_DeleteContext(context);
-        SDL_DestroyWindow(window);
-        SDL_Quit();
-    }
-
-    void use() {
-        // SDL skips a switch to the context it believes current; SFML may have switched since.
-        SDL_GL_MakeCurrent(nullptr, nullptr);
-        SDL_GL_MakeCurrent(window, context);
-    }
-    void present() { SDL_GL_SwapWindow(window); }
-
-private:
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-};
-
-std::unique_ptr<SdlGlWindow> ombrixWindow;
+std::unique_ptr<OmbrixTest::GlWindow> ombrixWindow;
 std::unique_ptr<sf::RenderWindow> sfmlWindow;
 
 } // namespace
@@ -112,7 +62,10 @@ int main(int argc, char** argv) {
     sfmlWindow->setVerticalSyncEnabled(false);
     // Side by side: a window that covers the other would make the other's frames cheaper.
     sfmlWindow->setPosition({windowWidth + 16, 0});
-    ombrixWindow = std::make_unique<SdlGlWindow>();
+    // Ours as the engine opens it, with no vertical sync.
+    ombrixWindow = std::make_unique<OmbrixTest::GlWindow>("ombrix-bench", 0, 0, windowWidth,
+                                                          windowHeight, SDL_WINDOW_SHOWN);
+    Ombrix::Application::setWindowSize(windowWidth, windowHeight);
     benchmark::RunSpecifiedBenchmarks();
     ombrixWindow.reset();
     sfmlWindow.reset();

@@ -39,33 +39,9 @@ GlContext& GlContext::get() {
     return instance;
 }
 
-GlContext::GlContext() {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        throw std::runtime_error(std::string("SDL_Init: ") + SDL_GetError());
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    window = SDL_CreateWindow("ombrix-tests", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 64,
-                              64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (window == nullptr) {
-        throw std::runtime_error(std::string("SDL_CreateWindow: ") + SDL_GetError());
-    }
-    context = SDL_GL_CreateContext(window);
-    if (context == nullptr) {
-        throw std::runtime_error(std::string("SDL_GL_CreateContext: ") + SDL_GetError());
-    }
-    glewExperimental = GL_TRUE;
-    if (const GLenum result = glewInit(); result != GLEW_OK) {
-        // The driver's name tells a GLX problem from SDL having fallen back to a windowless
-        // driver because the X server refused the connection.
-        throw std::runtime_error("glewInit: error " + std::to_string(result) + ", " +
-                                 reinterpret_cast<const char*>(glewGetErrorString(result)) +
-                                 " (SDL video driver " + SDL_GetCurrentVideoDriver() + ")");
-    }
-    glGetError();
-
+GlContext::GlContext()
+    : window("ombrix-tests", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 64, 64,
+             SDL_WINDOW_HIDDEN) {
     glGenRenderbuffers(1, &colour);
     glBindRenderbuffer(GL_RENDERBUFFER, colour);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, maxWidth, maxHeight);
@@ -81,10 +57,6 @@ GlContext::GlContext() {
 GlContext::~GlContext() {
     glDeleteFramebuffers(1, &framebuffer);
     glDeleteRenderbuffers(1, &colour);
-    SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
-    // No SDL_Quit: it unloads the GL driver, orphaning what Mesa keeps for the whole process,
-    // which LeakSanitizer then reports from a module it can no longer name.
 }
 
 void GlContext::resize(int newWidth, int newHeight) {

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "support/GlWindow.hpp"
+
 #include <GL/glew.h>
-#include <SDL.h>
 
 #include <array>
 #include <cstdint>
@@ -55,8 +56,7 @@ public:
 private:
     GlContext();
 
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
+    GlWindow window;
     GLuint framebuffer = 0;
     GLuint colour = 0;
     int width = 0;
