@@ -12,24 +12,18 @@
 # Runs under xvfb-run when there is no display.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-if [ -z "${DISPLAY:-}" ]; then
-    source "$root/tools/lib/xvfb.sh"
-    xvfb_command 1024x768x24
-    exec "${xvfb_run[@]}" "$0" "$@"
-fi
+source "$root/tools/lib/xvfb.sh"
+xvfb_reexec 1024x768x24 "$0" "$@"
 build="$root/build-reliability"
 out="$(realpath -m "${1:-$build/faults}")"
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)" --target ombrix-demo ombrix-hidden-targets ombrix-fixed-seed
+# shellcheck source=tools/lib/demo_driver.sh
+source "$root/tools/lib/demo_driver.sh"
+driver_build "$build" ombrix-demo ombrix-hidden-targets ombrix-fixed-seed
 demo="$build/demo/ombrix-demo"
 seed=4242
 targets="$("$build/tests/ombrix-hidden-targets" "$seed")"
-
-# shellcheck source=tools/lib/demo_driver.sh
-source "$root/tools/lib/demo_driver.sh"
-work="$(mktemp -d)"
-trap 'driver_cleanup; cd /; rm -rf "$work"' EXIT
+driver_sandbox
 mkdir -p "$out"
 export SDL_AUDIODRIVER=dummy
 
@@ -43,13 +37,6 @@ row() {
     echo "| $1 | $2 | $3 | $4 | $5 |" >>"$table"
     echo "$1: $5"
     [[ "$5" == ok ]] || failures=$((failures + 1))
-}
-
-fresh() {
-    cd /
-    rm -rf "$work/run"
-    cp -r "$root/data" "$work/run"
-    cd "$work/run"
 }
 
 lastLines() { driver_log | tail -n "$1" | sed 's/|/\\|/g' | paste -sd '~' | sed 's/~/<br>/g'; }
@@ -87,7 +74,7 @@ choiceNear() {
 
 logFault() {
     local name="$1" act="$2"
-    fresh
+    driver_fresh_data
     driver_start 30 "$demo"
     toMenu
     eval "$act"
@@ -117,7 +104,7 @@ echo "== the log file"
 logFault "ombrix.log removed while running (game still draws, F2 overlay shown)" "rm ombrix.log"
 logFault "ombrix.log made mode 000 while running (the open stream keeps writing)" "chmod 000 ombrix.log"
 # Every write fails (ENOSPC) from the first line on: the demo must not notice.
-fresh
+driver_fresh_data
 ln -s /dev/full ombrix.log
 driver_start 30 "$demo"
 toMenu
@@ -132,7 +119,7 @@ row "ombrix.log a link to /dev/full (every write fails)" "nothing written" \
     "$(head -c 200 stderr.txt | paste -sd ' ')" "$driver_status" "$verdict"
 
 # A pipe nobody reads: the log cannot be opened, so the program says so and stops at once.
-fresh
+driver_fresh_data
 mkfifo ombrix.log
 driver_start 0 "$demo"
 driver_await 15
@@ -147,7 +134,7 @@ row "ombrix.log a named pipe before the start" "nothing written" \
 missing() {
     local file="$1" stage="$2"
     shift 2
-    fresh
+    driver_fresh_data
     rm "$file"
     if [[ "$stage" == found || "$stage" == wrong ]]; then
         OMBRIX_SEED="$seed" LD_PRELOAD="$build/tests/libombrix-fixed-seed.so" \

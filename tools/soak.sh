@@ -10,26 +10,19 @@
 # Runs under xvfb-run when there is no display.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-if [ -z "${DISPLAY:-}" ]; then
-    source "$root/tools/lib/xvfb.sh"
-    xvfb_command 1024x768x24
-    exec "${xvfb_run[@]}" "$0" "$@"
-fi
+source "$root/tools/lib/xvfb.sh"
+xvfb_reexec 1024x768x24 "$0" "$@"
 seconds="${1:-600}"
 build="$root/build-reliability"
 out="$(realpath -m "${2:-$build/soak}")"
 growthLimitKb=1024
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target ombrix-demo -j"$(nproc)"
-
 # shellcheck source=tools/lib/demo_driver.sh
 source "$root/tools/lib/demo_driver.sh"
-work="$(mktemp -d)"
-trap 'driver_cleanup; rm -rf "$work"' EXIT
-cp -r "$root/data" "$work/run"
+driver_build "$build" ombrix-demo
+driver_sandbox
+driver_fresh_data
 mkdir -p "$out"
-cd "$work/run"
 
 export SDL_AUDIODRIVER=dummy
 driver_start 30 "$build/demo/ombrix-demo"

@@ -3,7 +3,9 @@
 # tool) from inside a copy of data/. Needs xdotool, ImageMagick's import and python3.
 
 driver_title="Demo Game - Ombrix Engine"
-driver_screen="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/tests/e2e/screen.py"
+driver_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+driver_screen="$driver_root/tests/e2e/screen.py"
+driver_work=""
 driver_pid=""
 driver_wid=""
 driver_status=""
@@ -117,4 +119,26 @@ driver_cleanup() {
     if [[ -n "$driver_pid" ]] && driver_alive; then
         kill -KILL "$driver_pid"
     fi
+}
+
+# driver_build BUILD TARGET...: configures BUILD (RelWithDebInfo) and builds the TARGETs.
+driver_build() {
+    local build="$1"
+    shift
+    cmake -S "$driver_root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$build" -j"$(nproc)" --target "$@"
+}
+
+# driver_sandbox: a scratch directory, $driver_work, removed with any running demo on exit.
+driver_sandbox() {
+    driver_work="$(mktemp -d)"
+    trap 'driver_cleanup; cd /; rm -rf "$driver_work"' EXIT
+}
+
+# driver_fresh_data: a fresh copy of data/ in the scratch directory, made the working directory.
+driver_fresh_data() {
+    cd /
+    rm -rf "$driver_work/run"
+    cp -r "$driver_root/data" "$driver_work/run"
+    cd "$driver_work/run"
 }

@@ -9,3 +9,13 @@
 xvfb_command() {
     xvfb_run=(xvfb-run -a -s "-screen 0 ${1:-1280x1024x24} -noreset")
 }
+
+# xvfb_reexec SCREEN SCRIPT [ARG...]: without a display, runs SCRIPT again under Xvfb in place
+# of the calling shell; with one, returns.
+xvfb_reexec() {
+    if [ -z "${DISPLAY:-}" ]; then
+        xvfb_command "$1"
+        shift
+        exec "${xvfb_run[@]}" "$@"
+    fi
+}
