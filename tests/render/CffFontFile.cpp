@@ -1,7 +1,8 @@
 #include "render/CffFontFile.hpp"
 
+#include "render/WriteFile.hpp"
+
 #include <cstdint>
-#include <fstream>
 #include <initializer_list>
 #include <stdexcept>
 #include <tuple>
@@ -199,12 +200,7 @@ void writeCffFont(const std::string& path) {
     }
     font.insert(font.end(), bodies.begin(), bodies.end());
 
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(font.data()),
-              static_cast<std::streamsize>(font.size()));
-    if (!out) {
-        throw std::runtime_error("cannot write " + path);
-    }
+    writeFile(path, font);
 }
 
 } // namespace OmbrixTest

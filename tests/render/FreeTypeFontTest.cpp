@@ -2,6 +2,7 @@
 
 #include "render/RenderFixture.hpp"
 #include "render/TempDir.hpp"
+#include "render/WriteFile.hpp"
 
 #include <ft2build.h>
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -22,6 +22,7 @@ namespace {
 using OmbrixTest::Frame;
 using OmbrixTest::RenderFixture;
 using OmbrixTest::TempDir;
+using OmbrixTest::writeFile;
 
 const std::string fontPath = "fonts/CabinBold.ttf";
 const glm::vec4 whiteText{1.0f, 1.0f, 1.0f, 1.0f};
@@ -267,7 +268,7 @@ TEST_F(FreeTypeFontTest, ColourAndCoverageMakeTheTextColour) {
 TEST_F(FreeTypeFontTest, UnloadableFontsAreReportedWithFreeTypesTextAndLeaveNoTextures) {
     const TempDir dir;
     const std::string garbage = dir.file("garbage.ttf");
-    std::ofstream(garbage) << "this is not a font, not at all, though it is long enough";
+    writeFile(garbage, "this is not a font, not at all, though it is long enough");
     const struct {
         std::string path;
         std::string line;

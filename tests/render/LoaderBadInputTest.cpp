@@ -5,6 +5,7 @@
 #include "render/PngFile.hpp"
 #include "render/RenderFixture.hpp"
 #include "render/TempDir.hpp"
+#include "render/WriteFile.hpp"
 
 #include "engine/render/FreeTypeFont.hpp"
 #include "engine/render/Shader.hpp"
@@ -25,22 +26,13 @@ namespace {
 
 using OmbrixTest::PngColour;
 using OmbrixTest::TempDir;
+using OmbrixTest::writeFile;
 
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-}
-
-void writeText(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
 }
 
 Bytes pixels(int width, int height, PngColour colour, int bitDepth = 8) {
@@ -58,7 +50,7 @@ std::string truncatedPng(const TempDir& dir) {
     OmbrixTest::writePng(path, 8, 8, PngColour::Rgb, pixels(8, 8, PngColour::Rgb));
     Bytes bytes = readBytes(path);
     bytes.resize(bytes.size() / 2);
-    writeBytes(path, bytes);
+    writeFile(path, bytes);
     return path;
 }
 
@@ -70,7 +62,7 @@ std::string corruptedPng(const TempDir& dir) {
     const std::string idat = "IDAT";
     const auto found = std::search(bytes.begin(), bytes.end(), idat.begin(), idat.end());
     *(found + 6) ^= 0x55;
-    writeBytes(path, bytes);
+    writeFile(path, bytes);
     return path;
 }
 
@@ -102,7 +94,7 @@ std::string bmpNamedPng(const TempDir& dir) {
     for (int i = 0; i < 2; ++i) {
         bytes.insert(bytes.end(), {10, 20, 30, 40, 50, 60, 70, 80, 90, 0, 0, 0});
     }
-    writeBytes(path, bytes);
+    writeFile(path, bytes);
     return path;
 }
 
@@ -110,7 +102,7 @@ std::string bmpNamedPng(const TempDir& dir) {
 std::string truncatedFont(const std::string& path, std::size_t size) {
     Bytes bytes = readBytes("fonts/CabinBold.ttf");
     bytes.resize(size);
-    writeBytes(path, bytes);
+    writeFile(path, bytes);
     return path;
 }
 
@@ -121,7 +113,7 @@ std::string randomBytes(const std::string& path, std::size_t count) {
         state = state * 1103515245u + 12345u;
         byte = static_cast<std::uint8_t>(state >> 16);
     }
-    writeBytes(path, bytes);
+    writeFile(path, bytes);
     return path;
 }
 
@@ -149,7 +141,7 @@ TEST_F(LoaderBadInput, TextureLogsOneLineAndReturnsEmptyOrLoadsTheDecodedImage) 
          "", 0, 0},
         {"zero-byte file",
          [&] {
-             writeText(dir.file("empty.png"), "");
+             writeFile(dir.file("empty.png"), "");
              return dir.file("empty.png");
          },
          "", 0, 0},
@@ -207,7 +199,7 @@ TEST_F(LoaderBadInput, TextureLogsOneLineAndReturnsEmptyOrLoadsTheDecodedImage) 
          nullptr, 4096, 4096},
         {"text with a .png name",
          [&] {
-             writeText(dir.file("text.png"), "not an image\n");
+             writeFile(dir.file("text.png"), "not an image\n");
              return dir.file("text.png");
          },
          "", 0, 0},
@@ -249,7 +241,7 @@ TEST_F(LoaderBadInput, FontLogsOneFreeTypeLineAndReturnsEmptyOrLoadsTheFace) {
          "[ERROR] Error loading font file: cannot open resource"},
         {"zero-byte file",
          [&] {
-             writeText(dir.file("empty.ttf"), "");
+             writeFile(dir.file("empty.ttf"), "");
              return dir.file("empty.ttf");
          },
          "[ERROR] Error loading font file: unknown file format"},
@@ -315,9 +307,9 @@ TEST_F(LoaderBadInput, ShaderLogsOneLineAndReturnsFalseOrCompilesWhatItRead) {
     const std::string folder = dir.file("folder.vert");
     std::filesystem::create_directory(folder);
     const std::string nulAfter = dir.file("nul-after.vert");
-    writeText(nulAfter, valid + std::string("\0\0garbage\0", 10));
+    writeFile(nulAfter, valid + std::string("\0\0garbage\0", 10));
     const std::string nulFirst = dir.file("nul-first.vert");
-    writeText(nulFirst, std::string("\0", 1) + valid);
+    writeFile(nulFirst, std::string("\0", 1) + valid);
     const std::string longFile = dir.file("long.vert");
     {
         std::string text = "#version 400\n";
@@ -325,10 +317,10 @@ TEST_F(LoaderBadInput, ShaderLogsOneLineAndReturnsFalseOrCompilesWhatItRead) {
         while (text.size() < 4 * 1024 * 1024) {
             text += comment;
         }
-        writeText(longFile, text + "void main() { gl_Position = vec4(0.0); }\n");
+        writeFile(longFile, text + "void main() { gl_Position = vec4(0.0); }\n");
     }
     const std::string broken = dir.file("broken.vert");
-    writeText(broken, "#version 400\nvoid main() { undeclared = 1; }\n");
+    writeFile(broken, "#version 400\nvoid main() { undeclared = 1; }\n");
 
     const struct {
         const char* name;

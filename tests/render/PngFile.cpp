@@ -1,8 +1,9 @@
 #include "render/PngFile.hpp"
 
+#include "render/WriteFile.hpp"
+
 #include <zlib.h>
 
-#include <fstream>
 #include <stdexcept>
 
 namespace OmbrixTest {
@@ -76,12 +77,7 @@ void writePng(const std::string& path, int width, int height, PngColour colour,
     putChunk(file, "IDAT", packed);
     putChunk(file, "IEND", {});
 
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(file.data()),
-              static_cast<std::streamsize>(file.size()));
-    if (!out) {
-        throw std::runtime_error("cannot write " + path);
-    }
+    writeFile(path, file);
 }
 
 } // namespace OmbrixTest

@@ -2,10 +2,10 @@
 
 #include "render/RenderFixture.hpp"
 #include "render/TempDir.hpp"
+#include "render/WriteFile.hpp"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +13,7 @@ namespace {
 
 using OmbrixTest::RenderFixture;
 using OmbrixTest::TempDir;
+using OmbrixTest::writeFile;
 
 const std::string vertexSource = R"(#version 330 core
 in vec2 vertexPosition;
@@ -72,10 +73,6 @@ std::string rawLinkLog(const std::string& vertex, const std::string& fragment) {
     glGetProgramInfoLog(program, static_cast<GLsizei>(log.size()), nullptr, log.data());
     glDeleteProgram(program);
     return log.data();
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
 }
 
 GLint linkStatus(GLuint program) {

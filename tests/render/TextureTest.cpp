@@ -3,13 +3,13 @@
 #include "render/PngFile.hpp"
 #include "render/RenderFixture.hpp"
 #include "render/TempDir.hpp"
+#include "render/WriteFile.hpp"
 
 #include "engine/render/Sprite.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +18,7 @@ namespace {
 using OmbrixTest::PngColour;
 using OmbrixTest::RenderFixture;
 using OmbrixTest::TempDir;
+using OmbrixTest::writeFile;
 
 // Every pixel of the test images differs from its neighbours in every channel.
 std::vector<std::uint8_t> pattern(int width, int height, PngColour colour) {
@@ -95,7 +96,7 @@ TEST_F(TextureTest, UploadsRgbAndRgbaImagesTexelForTexel) {
 TEST_F(TextureTest, RejectsWhatItCannotDecodeOrUploadWithoutCreatingATexture) {
     const std::string missing = dir.file("missing.png");
     const std::string garbage = dir.file("garbage.png");
-    std::ofstream(garbage) << "not an image";
+    writeFile(garbage, "not an image");
     const std::string paletted = dir.file("paletted.png");
     OmbrixTest::writePng(paletted, 2, 2, PngColour::Palette, {0, 1, 1, 0}, {255, 0, 0, 0, 0, 255});
     const std::string grey = dir.file("grey.png");
