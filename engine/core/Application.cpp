@@ -6,6 +6,7 @@
 #include "engine/events/EventManager.hpp"
 #include "engine/events/InputTranslator.hpp"
 #include "engine/log/Log.hpp"
+#include "engine/render/ImageFile.hpp"
 
 #include <GL/glew.h>
 #include <SDL.h>
@@ -23,10 +24,6 @@ struct WindowDeleter {
 
 struct ContextDeleter {
     void operator()(void* context) const { SDL_GL_DeleteContext(context); }
-};
-
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
 };
 
 // The process-wide runtime record; built on first use so that no static
@@ -227,7 +224,7 @@ void Application::setIcon(const std::string& path) {
     if (!rt.running) {
         return;
     }
-    const std::unique_ptr<SDL_Surface, SurfaceDeleter> icon(IMG_Load(path.c_str()));
+    const ImageFile::SurfacePtr icon = ImageFile::decode(path);
     if (icon) {
         SDL_SetWindowIcon(rt.window.get(), icon.get());
     }

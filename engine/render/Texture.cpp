@@ -1,18 +1,12 @@
 #include "engine/render/Texture.hpp"
 
 #include "engine/log/Log.hpp"
+#include "engine/render/ImageFile.hpp"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 namespace Ombrix {
 namespace {
-
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 // The decoder lays PNG pixels out as R, G, B (, A) bytes whatever the masks say, so only the
 // depth and the presence of alpha decide the upload format; 0 means unsupported.
@@ -39,7 +33,7 @@ Texture::~Texture() {
 }
 
 std::shared_ptr<Texture> Texture::load(const std::string& path) {
-    const SurfacePtr surface(IMG_Load(path.c_str()));
+    const ImageFile::SurfacePtr surface = ImageFile::decode(path);
     if (!surface) {
         gLogger->log(Error, "Unable to load texture: " + path);
         return nullptr;

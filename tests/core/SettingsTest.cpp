@@ -1,3 +1,4 @@
+#include "render/PngFile.hpp"
 #include "support/ChildChecks.hpp"
 
 #include "engine/core/Application.hpp"
@@ -198,6 +199,12 @@ int icon() {
         Application::setIcon((dir / "missing.png").string());
         checks.expect(windowIconProperty().find("not found") != std::string::npos,
                       "an unloadable image leaves the icon alone");
+        // Decoded by the same reader as textures: a file cut short fails instead of hanging.
+        const std::string cut = (dir / "cut.png").string();
+        OmbrixTest::writeCutPng(cut, OmbrixTest::PngCut::AfterText);
+        Application::setIcon(cut);
+        checks.expect(windowIconProperty().find("not found") != std::string::npos,
+                      "an image cut short leaves the icon alone");
         SDL_Surface* surface =
             SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
         SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 200, 30, 30, 255));

@@ -25,6 +25,7 @@
 namespace {
 
 using OmbrixTest::PngColour;
+using OmbrixTest::PngCut;
 using OmbrixTest::TempDir;
 using OmbrixTest::writeFile;
 
@@ -51,6 +52,12 @@ std::string truncatedPng(const TempDir& dir) {
     Bytes bytes = readBytes(path);
     bytes.resize(bytes.size() / 2);
     writeFile(path, bytes);
+    return path;
+}
+
+std::string cutPng(const TempDir& dir, PngCut cut) {
+    const std::string path = dir.file("cut.png");
+    OmbrixTest::writeCutPng(path, cut);
     return path;
 }
 
@@ -146,6 +153,11 @@ TEST_F(LoaderBadInput, TextureLogsOneLineAndReturnsEmptyOrLoadsTheDecodedImage) 
          },
          "", 0, 0},
         {"truncated PNG", [&] { return truncatedPng(dir); }, "", 0, 0},
+        // Each once kept the decoder reading past the end for ever.
+        {"PNG cut off inside a text chunk", [&] { return cutPng(dir, PngCut::InsideText); }, "", 0,
+         0},
+        {"PNG cut off right after a text chunk", [&] { return cutPng(dir, PngCut::AfterText); }, "",
+         0, 0},
         {"corrupted IDAT chunk", [&] { return corruptedPng(dir); }, "", 0, 0},
         {"paletted PNG",
          [&] {

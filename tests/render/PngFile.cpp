@@ -4,6 +4,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace OmbrixTest {
@@ -41,9 +42,12 @@ int samplesPerPixel(PngColour colour) {
     return 0;
 }
 
-void writePng(const std::string& path, int width, int height, PngColour colour,
-              const std::vector<std::uint8_t>& samples, const std::vector<std::uint8_t>& palette,
-              int bitDepth) {
+namespace {
+
+std::vector<std::uint8_t> pngBytes(int width, int height, PngColour colour,
+                                   const std::vector<std::uint8_t>& samples,
+                                   const std::vector<std::uint8_t>& palette, int bitDepth,
+                                   const std::string& comment) {
     const auto rowBytes =
         static_cast<std::size_t>(width) * samplesPerPixel(colour) * (bitDepth / 8);
     if (samples.size() != rowBytes * height) {
@@ -74,9 +78,31 @@ void writePng(const std::string& path, int width, int height, PngColour colour,
     if (colour == PngColour::Palette) {
         putChunk(file, "PLTE", palette);
     }
+    if (!comment.empty()) {
+        std::vector<std::uint8_t> text = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0};
+        text.insert(text.end(), comment.begin(), comment.end());
+        putChunk(file, "tEXt", text);
+    }
     putChunk(file, "IDAT", packed);
     putChunk(file, "IEND", {});
+    return file;
+}
 
+} // namespace
+
+void writePng(const std::string& path, int width, int height, PngColour colour,
+              const std::vector<std::uint8_t>& samples, const std::vector<std::uint8_t>& palette,
+              int bitDepth, const std::string& comment) {
+    writeFile(path, pngBytes(width, height, colour, samples, palette, bitDepth, comment));
+}
+
+void writeCutPng(const std::string& path, PngCut cut) {
+    std::vector<std::uint8_t> file = pngBytes(
+        2, 2, PngColour::Rgb, std::vector<std::uint8_t>(12, 90), {}, 8, "cut short by a test");
+    const std::string text = "tEXt";
+    const auto type = std::search(file.begin(), file.end(), text.begin(), text.end());
+    const std::ptrdiff_t length = type[-1]; // the low byte of a short chunk's length
+    file.erase(cut == PngCut::InsideText ? type + 8 : type + 4 + length + 4, file.end());
     writeFile(path, file);
 }
 

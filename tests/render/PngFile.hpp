@@ -11,10 +11,18 @@ enum class PngColour : std::uint8_t { Grey = 0, Rgb = 2, Palette = 3, GreyAlpha 
 
 /// Writes a PNG with 8 bits per sample, or 16 (each sample then two bytes, high byte first).
 /// `samples` holds the rows top first, tightly packed; `palette` holds RGB triples for
-/// PngColour::Palette.
+/// PngColour::Palette. A non-empty `comment` goes into a tEXt chunk before the pixels.
 void writePng(const std::string& path, int width, int height, PngColour colour,
               const std::vector<std::uint8_t>& samples,
-              const std::vector<std::uint8_t>& palette = {}, int bitDepth = 8);
+              const std::vector<std::uint8_t>& palette = {}, int bitDepth = 8,
+              const std::string& comment = {});
+
+/// Where writeCutPng stops the file: inside its text chunk, or right after it.
+enum class PngCut { InsideText, AfterText };
+
+/// A 2 x 2 RGB PNG with a text chunk before its pixels, cut off at `cut`: a decoder runs out of
+/// file before it reaches the pixels.
+void writeCutPng(const std::string& path, PngCut cut);
 
 /// Samples per pixel of a colour type.
 [[nodiscard]] int samplesPerPixel(PngColour colour);

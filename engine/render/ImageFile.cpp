@@ -1,0 +1,87 @@
+#include "engine/render/ImageFile.hpp"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace Ombrix {
+namespace {
+
+struct RwOpsCloser {
+    void operator()(SDL_RWops* ops) const { SDL_RWclose(ops); }
+};
+
+using RwOpsPtr = std::unique_ptr<SDL_RWops, RwOpsCloser>;
+
+SDL_RWops* fileOf(SDL_RWops* ops) {
+    return static_cast<SDL_RWops*>(ops->hidden.unknown.data1);
+}
+
+// A read past the end fills the rest of the buffer with zeros; the count returned stays true.
+// SDL_image's PNG reader ignores short reads and parses whatever its buffer held before, so a
+// file cut short before its pixels could keep it looping for ever. Zeros are no valid chunk
+// header: it fails at once instead.
+size_t SDLCALL readZeroPadded(SDL_RWops* ops, void* buffer, size_t size, size_t count) {
+    if (size == 0 || count == 0) {
+        return 0;
+    }
+    count = std::min(count, SIZE_MAX / size);
+    const size_t wanted = size * count;
+    const size_t got = SDL_RWread(fileOf(ops), buffer, 1, wanted);
+    std::memset(static_cast<char*>(buffer) + got, 0, wanted - got);
+    return got / size;
+}
+
+Sint64 SDLCALL seekFile(SDL_RWops* ops, Sint64 offset, int whence) {
+    return SDL_RWseek(fileOf(ops), offset, whence);
+}
+
+Sint64 SDLCALL sizeOfFile(SDL_RWops* ops) {
+    return SDL_RWsize(fileOf(ops));
+}
+
+size_t SDLCALL refuseWrite(SDL_RWops*, const void*, size_t, size_t) {
+    SDL_SetError("image files are read-only");
+    return 0;
+}
+
+int SDLCALL closeFile(SDL_RWops* ops) {
+    const int result = SDL_RWclose(fileOf(ops));
+    SDL_FreeRW(ops);
+    return result;
+}
+
+RwOpsPtr openZeroPadded(const std::string& path) {
+    RwOpsPtr file(SDL_RWFromFile(path.c_str(), "rb"));
+    if (!file) {
+        return nullptr;
+    }
+    SDL_RWops* ops = SDL_AllocRW();
+    if (ops == nullptr) {
+        return nullptr;
+    }
+    ops->type = SDL_RWOPS_UNKNOWN;
+    ops->size = sizeOfFile;
+    ops->seek = seekFile;
+    ops->read = readZeroPadded;
+    ops->write = refuseWrite;
+    ops->close = closeFile;
+    ops->hidden.unknown.data1 = file.release();
+    return RwOpsPtr(ops);
+}
+
+} // namespace
+
+ImageFile::SurfacePtr ImageFile::decode(const std::string& path) {
+    RwOpsPtr file = openZeroPadded(path);
+    if (!file) {
+        return nullptr;
+    }
+    const auto dot = path.rfind('.');
+    const char* type = dot == std::string::npos ? nullptr : path.c_str() + dot + 1;
+    return SurfacePtr(IMG_LoadTyped_RW(file.release(), 1, type));
+}
+
+} // namespace Ombrix

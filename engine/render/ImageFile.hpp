@@ -1,0 +1,24 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+namespace Ombrix {
+
+/// Decodes image files with SDL_image as IMG_Load does, but hands the decoder a file whose
+/// reads past the end come back as zeros, so that a file cut short fails instead of hanging.
+class ImageFile {
+public:
+    struct SurfaceDeleter {
+        void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+    };
+    using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+    /// The decoded image, or null with SDL's error set. The text after the path's last dot
+    /// names the type of formats that carry no signature.
+    [[nodiscard]] static SurfacePtr decode(const std::string& path);
+};
+
+} // namespace Ombrix
