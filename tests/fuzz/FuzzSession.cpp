@@ -6,12 +6,44 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+
+namespace {
+
+// Where our own findings go. run.sh passes -close_fd_mask=2, which points fd 2 at /dev/null
+// before the first input, so a copy of the real stderr is taken first.
+FILE* reports = stderr;
+
+// Memory-backed when the machine has it: every input is written once, and a disk busy with
+// other builds must not stall a unit into a timeout.
+std::string scratchPattern() {
+    std::error_code error;
+    const bool shm =
+        std::filesystem::is_directory("/dev/shm", error) && access("/dev/shm", W_OK) == 0;
+    return std::string(shm ? "/dev/shm" : "/tmp") + "/ombrix-fuzz-XXXXXX";
+}
+
+} // namespace
+
+// libFuzzer calls this before it handles its flags, so before it closes stderr.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    const int copy = dup(STDERR_FILENO);
+    if (FILE* stream = copy >= 0 ? fdopen(copy, "w") : nullptr) {
+        setvbuf(stream, nullptr, _IONBF, 0);
+        reports = stream;
+    }
+    // libpng prints a warning per bad chunk one character at a time: buffered, an input of
+    // ten thousand bad chunks costs a few system calls instead of a million.
+    setvbuf(stderr, nullptr, _IOFBF, 1 << 16);
+    return 0;
+}
 
 namespace OmbrixFuzz {
 
@@ -26,12 +58,12 @@ FuzzSession::FuzzSession() {
     try {
         OmbrixTest::GlContext::get();
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "no OpenGL context: %s\n", error.what());
+        std::fprintf(reports, "no OpenGL context: %s\n", error.what());
         std::abort();
     }
-    char scratch[] = "/tmp/ombrix-fuzz-XXXXXX";
-    if (mkdtemp(scratch) == nullptr || chdir(OMBRIX_DATA_DIR) != 0) {
-        std::perror("fuzz set-up");
+    std::string scratch = scratchPattern();
+    if (mkdtemp(scratch.data()) == nullptr || chdir(OMBRIX_DATA_DIR) != 0) {
+        std::fprintf(reports, "fuzz set-up: %s\n", std::strerror(errno));
         std::abort();
     }
     directory = scratch;
@@ -57,9 +89,9 @@ void FuzzSession::expect(bool holds, const std::string& what) {
     if (holds) {
         return;
     }
-    std::fprintf(stderr, "invariant broken: %s\nlog:\n", what.c_str());
+    std::fprintf(reports, "invariant broken: %s\nlog:\n", what.c_str());
     for (const auto& line : capture.lines()) {
-        std::fprintf(stderr, "  %s\n", line.c_str());
+        std::fprintf(reports, "  %s\n", line.c_str());
     }
     std::abort();
 }

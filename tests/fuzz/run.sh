@@ -78,13 +78,15 @@ for harness in "${harnesses[@]}"; do
     echo "== $harness: ${seconds}s"
     status=0
     # Large enough for a full-window image to decode, small enough to stop an absurd one.
+    # The decoders' own warnings are noise here (fd 2 closed); findings still reach the log.
     (cd "$build" && ASAN_OPTIONS="$(unwinding "$harness")" "./tests/fuzz/ombrix-fuzz-$harness" -max_total_time="$seconds" -timeout=30 \
-        -rss_limit_mb=4096 -malloc_limit_mb=4096 -print_final_stats=1 \
+        -rss_limit_mb=4096 -malloc_limit_mb=4096 -print_final_stats=1 -close_fd_mask=2 \
         -artifact_prefix="$artifacts/" $(dictionary "$harness") "$corpus" "$seeds") \
         >"$log" 2>&1 || status=$?
     runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)"
     took="$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log" | tail -n 1)"
-    crashes="$(find "$artifacts" -type f | wc -l)"
+    # libFuzzer also keeps inputs that merely ran slowly; those are no findings.
+    crashes="$(find "$artifacts" -type f ! -name 'slow-unit-*' | wc -l)"
     line="$harness: ${runs:-?} executions in ${took:-?} s, corpus $(find "$corpus" -type f | wc -l) files, $crashes crash inputs"
     if ((status != 0)); then
         line="$line, FAILED with status $status (see $log)"
