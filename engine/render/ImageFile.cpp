@@ -81,7 +81,13 @@ ImageFile::SurfacePtr ImageFile::decode(const std::string& path) {
     }
     const auto dot = path.rfind('.');
     const char* type = dot == std::string::npos ? nullptr : path.c_str() + dot + 1;
-    return SurfacePtr(IMG_LoadTyped_RW(file.release(), 1, type));
+    SurfacePtr surface(IMG_LoadTyped_RW(file.release(), 1, type));
+    // SDL_image "decodes" a bare GIMP XCF signature as a 0 x 0 image.
+    if (surface && (surface->w == 0 || surface->h == 0)) {
+        SDL_SetError("the image has no pixels");
+        return nullptr;
+    }
+    return surface;
 }
 
 } // namespace Ombrix

@@ -216,6 +216,12 @@ TEST_F(LoaderBadInput, TextureLogsOneLineAndReturnsEmptyOrLoadsTheDecodedImage) 
          },
          "", 0, 0},
         {"BMP with a .png name", [&] { return bmpNamedPng(dir); }, nullptr, 3, 2},
+        {"GIMP XCF signature alone, decoded as 0 x 0 pixels",
+         [&] {
+             writeFile(dir.file("empty.png"), std::string("gimp xcf file", 14));
+             return dir.file("empty.png");
+         },
+         "", 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
