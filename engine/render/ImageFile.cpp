@@ -72,11 +72,44 @@ RwOpsPtr openZeroPadded(const std::string& path) {
     return RwOpsPtr(ops);
 }
 
+std::uint32_t bigEndian(const std::uint8_t* bytes) {
+    return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 |
+           std::uint32_t{bytes[2]} << 8 | bytes[3];
+}
+
+// False for a PNG with a chunk before its pixels that declares more data than the file still
+// holds. Such a file fails to decode anyway, since what lies past the end reads as zeros, but
+// libpng first allocates the declared length, up to 2 GB, to read the chunk: a few kilobytes
+// of damaged file must not cost that. Other files pass; the file is left at its start.
+bool pngHeaderChunksFit(SDL_RWops* file) {
+    static constexpr std::uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const Sint64 size = SDL_RWsize(file);
+    std::uint8_t header[8] = {};
+    bool fits = true;
+    if (SDL_RWread(file, header, sizeof header, 1) == 1 &&
+        std::memcmp(header, signature, sizeof header) == 0) {
+        Sint64 chunk = sizeof header;
+        while (fits && SDL_RWseek(file, chunk, RW_SEEK_SET) == chunk &&
+               SDL_RWread(file, header, sizeof header, 1) == 1 &&
+               std::memcmp(header + 4, "IDAT", 4) != 0 && std::memcmp(header + 4, "IEND", 4) != 0) {
+            const Sint64 dataEnd = chunk + 8 + bigEndian(header);
+            fits = dataEnd <= size;
+            chunk = dataEnd + 4;
+        }
+    }
+    SDL_RWseek(file, 0, RW_SEEK_SET);
+    return fits;
+}
+
 } // namespace
 
 ImageFile::SurfacePtr ImageFile::decode(const std::string& path) {
     RwOpsPtr file = openZeroPadded(path);
     if (!file) {
+        return nullptr;
+    }
+    if (!pngHeaderChunksFit(file.get())) {
+        SDL_SetError("the PNG file is cut short");
         return nullptr;
     }
     const auto dot = path.rfind('.');

@@ -54,6 +54,12 @@ unwinding() {
     esac
 }
 
+# A decoder believes the size its file's header gives and allocates the whole image before it
+# reads a pixel. Blocks above 1 GiB (a 16384 x 16384 RGBA image, the largest texture llvmpipe
+# takes) fail as on a machine short of memory, where the decoder reports "Out of memory",
+# instead of tripping AddressSanitizer or the harness's memory limit.
+allocation="allocator_may_return_null=1:max_allocation_size_mb=1024"
+
 dictionary() {
     case "$1" in
     Texture) echo "-dict=$here/png.dict" ;;
@@ -79,7 +85,7 @@ for harness in "${harnesses[@]}"; do
     status=0
     # Large enough for a full-window image to decode, small enough to stop an absurd one.
     # The decoders' own warnings are noise here (fd 2 closed); findings still reach the log.
-    (cd "$build" && ASAN_OPTIONS="$(unwinding "$harness")" "./tests/fuzz/ombrix-fuzz-$harness" -max_total_time="$seconds" -timeout=30 \
+    (cd "$build" && ASAN_OPTIONS="$(unwinding "$harness"):$allocation" "./tests/fuzz/ombrix-fuzz-$harness" -max_total_time="$seconds" -timeout=30 \
         -rss_limit_mb=4096 -malloc_limit_mb=4096 -print_final_stats=1 -close_fd_mask=2 \
         -artifact_prefix="$artifacts/" $(dictionary "$harness") "$corpus" "$seeds") \
         >"$log" 2>&1 || status=$?

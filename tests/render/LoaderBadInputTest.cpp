@@ -12,6 +12,7 @@
 #include "engine/render/Texture.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -122,6 +123,12 @@ std::string randomBytes(const std::string& path, std::size_t count) {
     }
     writeFile(path, bytes);
     return path;
+}
+
+long peakResidentKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
 }
 
 class LoaderBadInput : public OmbrixTest::RenderFixture {
@@ -247,6 +254,23 @@ TEST_F(LoaderBadInput, TextureLogsOneLineAndReturnsEmptyOrLoadsTheDecodedImage) 
         EXPECT_EQ(stored, static_cast<GLint>(c.height));
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
+}
+
+// A damaged chunk length must not make the decoder allocate and fill what the file cannot hold.
+TEST_F(LoaderBadInput, TextureRefusesAChunkLongerThanTheFileWithoutReservingItsLength) {
+    const std::string path = dir.file("huge-text.png");
+    OmbrixTest::writeCutPng(path, PngCut::InsideText);
+    Bytes bytes = readBytes(path);
+    const std::string text = "tEXt";
+    const auto type = std::search(bytes.begin(), bytes.end(), text.begin(), text.end());
+    std::copy_n(Bytes{0x40, 0, 0, 0}.begin(), 4, type - 4); // 1 GiB of text declared
+    writeFile(path, bytes);
+
+    const long before = peakResidentKilobytes();
+    log.clear();
+    EXPECT_FALSE(Ombrix::Texture::load(path));
+    EXPECT_LT(peakResidentKilobytes() - before, 64 * 1024);
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"[ERROR] Unable to load texture: " + path});
 }
 
 TEST_F(LoaderBadInput, FontLogsOneFreeTypeLineAndReturnsEmptyOrLoadsTheFace) {
