@@ -7,8 +7,9 @@
 
 namespace Ombrix {
 
-/// Decodes image files with SDL_image as IMG_Load does, but hands the decoder a file whose
-/// reads past the end come back as zeros, so that a file cut short fails instead of hanging.
+/// Decodes image files with SDL_image as IMG_Load does, but so that a file cut short fails at
+/// once: the decoder reads zeros past its end instead of hanging, and a PNG whose chunk runs past
+/// the end is refused before the decoder reserves the chunk's declared length.
 class ImageFile {
 public:
     struct SurfaceDeleter {

@@ -39,8 +39,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         setvbuf(stream, nullptr, _IONBF, 0);
         reports = stream;
     }
-    // libpng prints a warning per bad chunk one character at a time: buffered, an input of
-    // ten thousand bad chunks costs a few system calls instead of a million.
+    // libpng prints each warning straight to stderr: buffered, an input of thousands of bad
+    // chunks costs a few system calls instead of two per chunk.
     setvbuf(stderr, nullptr, _IOFBF, 1 << 16);
     return 0;
 }

@@ -86,7 +86,7 @@ for harness in "${harnesses[@]}"; do
     # Large enough for a full-window image to decode, small enough to stop an absurd one.
     # The decoders' own warnings are noise here (fd 2 closed); findings still reach the log.
     (cd "$build" && ASAN_OPTIONS="$(unwinding "$harness"):$allocation" "./tests/fuzz/ombrix-fuzz-$harness" -max_total_time="$seconds" -timeout=30 \
-        -rss_limit_mb=4096 -malloc_limit_mb=4096 -print_final_stats=1 -close_fd_mask=2 \
+        -rss_limit_mb=4096 -print_final_stats=1 -close_fd_mask=2 \
         -artifact_prefix="$artifacts/" $(dictionary "$harness") "$corpus" "$seeds") \
         >"$log" 2>&1 || status=$?
     runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)"
