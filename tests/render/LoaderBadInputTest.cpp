@@ -259,12 +259,7 @@ TEST_F(LoaderBadInput, TextureLogsOneLineAndReturnsEmptyOrLoadsTheDecodedImage) 
 // A damaged chunk length must not make the decoder allocate and fill what the file cannot hold.
 TEST_F(LoaderBadInput, TextureRefusesAChunkLongerThanTheFileWithoutReservingItsLength) {
     const std::string path = dir.file("huge-text.png");
-    OmbrixTest::writeCutPng(path, PngCut::InsideText);
-    Bytes bytes = readBytes(path);
-    const std::string text = "tEXt";
-    const auto type = std::search(bytes.begin(), bytes.end(), text.begin(), text.end());
-    std::copy_n(Bytes{0x40, 0, 0, 0}.begin(), 4, type - 4); // 1 GiB of text declared
-    writeFile(path, bytes);
+    OmbrixTest::writeCutPng(path, PngCut::InsideHugeText);
 
     const long before = peakResidentKilobytes();
     log.clear();

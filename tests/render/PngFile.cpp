@@ -102,7 +102,10 @@ void writeCutPng(const std::string& path, PngCut cut) {
     const std::string text = "tEXt";
     const auto type = std::search(file.begin(), file.end(), text.begin(), text.end());
     const std::ptrdiff_t length = type[-1]; // the low byte of a short chunk's length
-    file.erase(cut == PngCut::InsideText ? type + 8 : type + 4 + length + 4, file.end());
+    file.erase(cut == PngCut::AfterText ? type + 4 + length + 4 : type + 8, file.end());
+    if (cut == PngCut::InsideHugeText) {
+        std::copy_n(std::vector<std::uint8_t>{0x40, 0, 0, 0}.begin(), 4, type - 4); // 1 GiB
+    }
     writeFile(path, file);
 }
 

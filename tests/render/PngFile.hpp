@@ -17,8 +17,9 @@ void writePng(const std::string& path, int width, int height, PngColour colour,
               const std::vector<std::uint8_t>& palette = {}, int bitDepth = 8,
               const std::string& comment = {});
 
-/// Where writeCutPng stops the file: inside its text chunk, or right after it.
-enum class PngCut { InsideText, AfterText };
+/// Where writeCutPng stops the file: inside its text chunk, right after it, or inside a text
+/// chunk whose length field says 1 GiB.
+enum class PngCut { InsideText, AfterText, InsideHugeText };
 
 /// A 2 x 2 RGB PNG with a text chunk before its pixels, cut off at `cut`: a decoder runs out of
 /// file before it reaches the pixels.
