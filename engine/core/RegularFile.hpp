@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace Ombrix::detail {
+
+/// The size of the regular file at `path` (links followed), or nothing for anything else: a
+/// missing path, a directory, a pipe (whose open blocks until a writer comes) or a device such
+/// as /dev/zero (which never ends). Loaders ask before they open.
+[[nodiscard]] std::optional<std::uintmax_t> regularFileSize(const std::string& path);
+
+} // namespace Ombrix::detail
