@@ -23,7 +23,11 @@ std::string Logger::timestamp() {
     const std::time_t now = std::time(nullptr);
     if (now != stampSecond) {
         std::tm local{};
+#ifdef _WIN32
+        localtime_s(&local, &now);
+#else
         localtime_r(&now, &local);
+#endif
         std::array<char, 16> text{};
         std::strftime(text.data(), text.size(), "[%H:%M:%S]", &local);
         stamp = text.data();
