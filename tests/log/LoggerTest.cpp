@@ -1,7 +1,9 @@
 #include "engine/log/FileLogger.hpp"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <atomic>
 #include <cstdio>
@@ -71,7 +73,11 @@ TEST_F(FileLoggerTest, StampIsTheCurrentLocalTime) {
     std::set<std::string> expected;
     for (std::time_t t = before; t <= after; ++t) {
         std::tm local{};
+#ifdef _WIN32
+        localtime_s(&local, &t);
+#else
         localtime_r(&t, &local);
+#endif
         char text[16];
         std::strftime(text, sizeof text, "[%H:%M:%S]", &local);
         expected.insert(text);
@@ -98,11 +104,16 @@ TEST_F(FileLoggerTest, OpeningTruncatesAnExistingFile) {
     EXPECT_EQ(readFile(path), "");
 }
 
-// A named pipe without a reader would block the opening for ever.
+// A named pipe without a reader would block the opening for ever. Windows has no named pipes
+// in its file system, so there only the directory is tried.
 TEST_F(FileLoggerTest, UnopenablePathThrowsWithTheLoggerMessage) {
+    std::vector<const char*> names = {"directory"};
     std::filesystem::create_directory(dir / "directory");
+#ifndef _WIN32
     ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
-    for (const char* name : {"directory", "pipe"}) {
+    names.push_back("pipe");
+#endif
+    for (const char* name : names) {
         SCOPED_TRACE(name);
         try {
             FileLogger logger((dir / name).string());

@@ -1,7 +1,11 @@
 #include "engine/log/Log.hpp"
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/wait.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +18,32 @@ namespace {
 std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// What a line printed to stderr ends with on disk: Windows' text streams write CR LF.
+#ifdef _WIN32
+const std::string lineEnd = "\r\n";
+#else
+const std::string lineEnd = "\n";
+#endif
+
+std::filesystem::path ownExecutable() {
+#ifdef _WIN32
+    std::wstring path(MAX_PATH, L'\0');
+    path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
+    return path;
+#else
+    return std::filesystem::read_symlink("/proc/self/exe");
+#endif
+}
+
+// The exit status of a finished std::system command, or -1 if it did not exit normally.
+int exitStatus(int status) {
+#ifdef _WIN32
+    return status;
+#else
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
 }
 
 class ProcessLogTest : public ::testing::Test {
@@ -29,11 +59,15 @@ protected:
 
     // Starts this test program again in `dir`, listing no test, and returns its exit status.
     int runSelfInDir() {
-        const auto self = std::filesystem::read_symlink("/proc/self/exe");
-        const std::string command = "cd '" + dir.string() + "' && '" + self.string() +
+#ifdef _WIN32
+        const std::string command = "cd /d \"" + dir.string() + "\" && \"" +
+                                    ownExecutable().string() +
+                                    "\" --gtest_list_tests >out.txt 2>err.txt";
+#else
+        const std::string command = "cd '" + dir.string() + "' && '" + ownExecutable().string() +
                                     "' --gtest_list_tests >out.txt 2>err.txt";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
+        return exitStatus(std::system(command.c_str()));
     }
 
     std::filesystem::path dir;
@@ -51,7 +85,7 @@ TEST_F(ProcessLogTest, LogFileIsCreatedAfreshBeforeMain) {
 TEST_F(ProcessLogTest, UnopenableLogEndsTheProgramWithAMessage) {
     std::filesystem::create_directory(dir / "ombrix.log");
     EXPECT_NE(runSelfInDir(), 0);
-    EXPECT_EQ(readFile(dir / "err.txt"), "LOGGER: Unable to open an output stream.\n");
+    EXPECT_EQ(readFile(dir / "err.txt"), "LOGGER: Unable to open an output stream." + lineEnd);
     EXPECT_EQ(readFile(dir / "out.txt"), "");
 }
 
