@@ -12,7 +12,15 @@
 #include "engine/render/Texture.hpp"
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+// psapi.h needs windows.h first.
+// clang-format off
+#include <windows.h>
+#include <psapi.h>
+// clang-format on
+#else
 #include <sys/resource.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -126,9 +134,15 @@ std::string randomBytes(const std::string& path, std::size_t count) {
 }
 
 long peakResidentKilobytes() {
+#ifdef _WIN32
+    PROCESS_MEMORY_COUNTERS counters{};
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return static_cast<long>(counters.PeakWorkingSetSize / 1024);
+#else
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+#endif
 }
 
 class LoaderBadInput : public OmbrixTest::RenderFixture {
