@@ -8,8 +8,15 @@ function(run)
     endif()
 endfunction()
 
+set(cross "")
+if(CONSUMER_TOOLCHAIN)
+    # Cross-built as the engine was, finding the dependencies where the engine found them.
+    set(cross "-DCMAKE_TOOLCHAIN_FILE=${CONSUMER_TOOLCHAIN}"
+              "-DCMAKE_FIND_ROOT_PATH=${CONSUMER_DEPENDENCIES}")
+endif()
+
 run(${CMAKE_COMMAND} --install "${OMBRIX_BINARY_DIR}" --prefix "${prefix}")
-run(${CMAKE_COMMAND} -S "${CONSUMER_SOURCE_DIR}" -B "${WORK_DIR}/build"
+run(${CMAKE_COMMAND} -S "${CONSUMER_SOURCE_DIR}" -B "${WORK_DIR}/build" ${cross}
     "-DCMAKE_PREFIX_PATH=${prefix}" "-DCMAKE_CXX_FLAGS=${CONSUMER_FLAGS}")
 run(${CMAKE_COMMAND} --build "${WORK_DIR}/build")
-run("${WORK_DIR}/build/consumer")
+run(${EMULATOR} "${WORK_DIR}/build/consumer${EXECUTABLE_SUFFIX}")
