@@ -169,13 +169,18 @@ export WINEPREFIX="$out/wine" WINEARCH=win64
 # load one exits with 53 and says nothing otherwise).
 export WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG="fixme-all,err-all,err+module"
 export WINEPATH="Z:$prefix/bin"
-# One persistent server for every program of the run, and Wine's helper services started
-# now, inside this X server, with their output away from ctest's pipes (a test that starts
-# them would never end, as they hold its output open).
+# One persistent server for every program of the run, and Wine's helper services and desktop
+# process started now, inside this X server, with their output away from ctest's pipes: a
+# test that started them would never end, as they would hold its output open. The desktop
+# process ends when no program needs it any more; tools/wine_desktop.cpp keeps it.
 mkdir -p "$WINEPREFIX"
 wineserver -p
 trap 'wineserver -k || true' EXIT
-wineboot --init >"$out/wineboot.log" 2>&1
+wineboot --init >"$out/wine.log" 2>&1
+"$triple-g++-posix" -O2 -static -o "$out/wine-desktop.exe" "$root/tools/wine_desktop.cpp"
+wine "$out/wine-desktop.exe" >"$out/wine-desktop.log" 2>>"$out/wine.log" &
+timeout 60 bash -c 'until grep -q "desktop ready" "$1"; do sleep 0.1; done' _ \
+    "$out/wine-desktop.log" || { echo "Wine's desktop did not start" >&2; exit 1; }
 
 stage "tests under Wine"
 export SDL_AUDIODRIVER=dummy
