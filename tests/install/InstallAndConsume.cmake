@@ -8,15 +8,16 @@ function(run)
     endif()
 endfunction()
 
-set(cross "")
+set(toolchain "")
 if(CONSUMER_TOOLCHAIN)
-    # Cross-built as the engine was, finding the dependencies where the engine found them.
-    set(cross "-DCMAKE_TOOLCHAIN_FILE=${CONSUMER_TOOLCHAIN}"
-              "-DCMAKE_FIND_ROOT_PATH=${CONSUMER_DEPENDENCIES}")
+    # Built as the engine was, finding the dependencies where the engine found them (a
+    # cross-build looks for packages only under its find roots).
+    set(toolchain "-DCMAKE_TOOLCHAIN_FILE=${CONSUMER_TOOLCHAIN}"
+                  "-DCMAKE_FIND_ROOT_PATH=${CONSUMER_DEPENDENCIES}")
 endif()
 
 run(${CMAKE_COMMAND} --install "${OMBRIX_BINARY_DIR}" --prefix "${prefix}")
-run(${CMAKE_COMMAND} -S "${CONSUMER_SOURCE_DIR}" -B "${WORK_DIR}/build" ${cross}
+run(${CMAKE_COMMAND} -S "${CONSUMER_SOURCE_DIR}" -B "${WORK_DIR}/build" ${toolchain}
     "-DCMAKE_PREFIX_PATH=${prefix}" "-DCMAKE_CXX_FLAGS=${CONSUMER_FLAGS}")
 run(${CMAKE_COMMAND} --build "${WORK_DIR}/build")
 run(${EMULATOR} "${WORK_DIR}/build/consumer${EXECUTABLE_SUFFIX}")
