@@ -100,15 +100,37 @@ cd "$work/run"
 pid=$!
 wid="$(timeout 20 xdotool search --sync --name "$title" | head -n 1)" || fail "no window \"$title\""
 
-echo "-- the splash"
-wait_for 30 "$work/splash.ppm" "diff<=2"
-keep splash
-splashSeen="$(now)"
+# The splash shows for three seconds, about as long as a few looks at the screen take on a busy
+# machine: until the menu shows, screenshots are taken as fast as they come, named by the time
+# they were taken, and looked at afterwards.
+record() {
+    while [[ ! -e "$work/menu-seen" ]] && kill -0 "$pid" 2>/dev/null; do
+        import -window "$wid" -depth 8 ppm:"$work/early-$(now).ppm" 2>/dev/null || true
+    done
+}
+record &
+recorder=$!
 
 echo "-- the menu after three seconds"
-wait_for 10 "" "caption>=100" "credit>=500"
+wait_for 40 "" "caption>=100" "credit>=500"
+menuSeen="$(now)"
+touch "$work/menu-seen"
+wait "$recorder"
 keep menu
-elapsed="$(($(now) - splashSeen))"
+
+echo "-- the splash before it"
+splashSeen=""
+for early in "$work"/early-*.ppm; do
+    if python3 "$screen" look "$early" "$work/splash.ppm" "diff<=2" >/dev/null; then
+        splashSeen="$(basename "$early" .ppm)"
+        splashSeen="${splashSeen#early-}"
+        cp "$early" "$work/shot.ppm"
+        break
+    fi
+done
+[[ -n "$splashSeen" ]] || fail "no screen with the splash before the menu"
+keep splash
+elapsed="$((menuSeen - splashSeen))"
 echo "   menu ${elapsed} ms after the splash was first seen"
 ((elapsed >= 1000)) || fail "the menu came after only ${elapsed} ms of splash"
 
