@@ -34,3 +34,33 @@ install(FILES "${CMAKE_CURRENT_BINARY_DIR}/OmbrixConfig.cmake"
               "${CMAKE_CURRENT_BINARY_DIR}/OmbrixConfigVersion.cmake"
               cmake/OmbrixShaders.cmake
         DESTINATION ${OMBRIX_CONFIG_DIR})
+
+# ombrix.pc for builds without CMake. It finds its prefix from its own place (pcfiledir), so
+# the tree works wherever `cmake --install --prefix` puts it. A static engine lists every
+# dependency as a plain requirement: its users link them all, with or without --static.
+set(OMBRIX_PC_DIR "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
+if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
+    set(OMBRIX_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
+else()
+    file(RELATIVE_PATH OMBRIX_PC_PREFIX "/prefix/${OMBRIX_PC_DIR}" "/prefix")
+    string(REGEX REPLACE "/$" "" OMBRIX_PC_PREFIX "${OMBRIX_PC_PREFIX}")
+    set(OMBRIX_PC_PREFIX "\${pcfiledir}/${OMBRIX_PC_PREFIX}")
+endif()
+foreach(dir LIBDIR INCLUDEDIR DATADIR)
+    if(IS_ABSOLUTE "${CMAKE_INSTALL_${dir}}")
+        set(OMBRIX_PC_${dir} "${CMAKE_INSTALL_${dir}}")
+    else()
+        set(OMBRIX_PC_${dir} "\${prefix}/${CMAKE_INSTALL_${dir}}")
+    endif()
+endforeach()
+if(OMBRIX_LIBRARY_TYPE STREQUAL "STATIC_LIBRARY")
+    ombrix_dependency_pkg_config(OMBRIX_PC_REQUIRES OMBRIX_PC_LIBS ${OMBRIX_LINKED_DEPENDENCIES})
+    set(OMBRIX_PC_REQUIRES_PRIVATE "")
+    set(OMBRIX_PC_LIBS_PRIVATE "")
+else()
+    ombrix_dependency_pkg_config(OMBRIX_PC_REQUIRES OMBRIX_PC_LIBS ${OMBRIX_PUBLIC_DEPENDENCIES})
+    ombrix_dependency_pkg_config(OMBRIX_PC_REQUIRES_PRIVATE OMBRIX_PC_LIBS_PRIVATE
+                                 ${OMBRIX_PRIVATE_DEPENDENCIES})
+endif()
+configure_file(cmake/ombrix.pc.in "${CMAKE_CURRENT_BINARY_DIR}/ombrix.pc" @ONLY)
+install(FILES "${CMAKE_CURRENT_BINARY_DIR}/ombrix.pc" DESTINATION ${OMBRIX_PC_DIR})
