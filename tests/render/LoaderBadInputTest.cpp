@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -358,6 +359,15 @@ TEST_F(LoaderBadInput, ShaderLogsOneLineAndReturnsFalseOrCompilesWhatItRead) {
     }
     const std::string broken = dir.file("broken.vert");
     writeFile(broken, "#version 400\nvoid main() { undeclared = 1; }\n");
+    const std::string pipe = dir.file("pipe.vert");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    // Would compile: only its size is wrong.
+    const std::string oversized = dir.file("oversized.vert");
+    {
+        std::string text = valid + "//";
+        text.resize(Ombrix::Shader::maxSourceBytes, 'x');
+        writeFile(oversized, text + "\n");
+    }
 
     const struct {
         const char* name;
@@ -372,6 +382,11 @@ TEST_F(LoaderBadInput, ShaderLogsOneLineAndReturnsFalseOrCompilesWhatItRead) {
         {"NUL byte first", nulFirst, "[ERROR] Compile log: 0:1(", false},
         {"4 MB file", longFile, "", true},
         {"does not compile", broken, "[ERROR] Compile log: 0:2(", false},
+        // Opening one blocks until a writer comes; reading the other never ends.
+        {"named pipe", pipe, "[ERROR] Error loading shader: " + pipe, true},
+        {"endless device", "/dev/zero", "[ERROR] Error loading shader: /dev/zero", true},
+        {"one byte over the size bound", oversized, "[ERROR] Error loading shader: " + oversized,
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
