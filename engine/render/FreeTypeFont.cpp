@@ -3,11 +3,11 @@
 #include "engine/core/Application.hpp"
 #include "engine/events/EventManager.hpp"
 #include "engine/log/Log.hpp"
+#include "engine/render/GreyBitmap.hpp"
 #include "engine/render/Shader.hpp"
 #include "engine/render/Sprite.hpp"
 
 #include <SDL.h>
-#include FT_BITMAP_H
 #include FT_GLYPH_H
 #include <glm/gtc/type_ptr.hpp>
 
@@ -54,45 +54,6 @@ public:
 
 private:
     GLint saved = 4;
-};
-
-// An 8-bit grey copy with rows exactly `width` bytes long, so that copying never reads past
-// the bitmap whatever layout FreeType delivered (mono strikes, padded or bottom-up rows).
-class GreyBitmap {
-public:
-    GreyBitmap(FT_Library library, const FT_Bitmap& source) : library(library) {
-        FT_Bitmap_Init(&converted);
-        const bool packedGrey = source.pixel_mode == FT_PIXEL_MODE_GRAY &&
-                                source.pitch == static_cast<int>(source.width);
-        if (packedGrey || FT_Bitmap_Convert(library, &source, &converted, 1) != 0) {
-            view = &source;
-            return;
-        }
-        view = &converted;
-        // Conversions from fewer grey levels keep their level numbers: stretch them to 0-255.
-        if (converted.num_grays > 1 && converted.num_grays != 256) {
-            const std::size_t bytes = static_cast<std::size_t>(converted.rows) * converted.width;
-            for (std::size_t i = 0; i < bytes; ++i) {
-                converted.buffer[i] = static_cast<unsigned char>(converted.buffer[i] * 255 /
-                                                                 (converted.num_grays - 1));
-            }
-        }
-    }
-    GreyBitmap(const GreyBitmap&) = delete;
-    GreyBitmap& operator=(const GreyBitmap&) = delete;
-    ~GreyBitmap() { FT_Bitmap_Done(library, &converted); }
-
-    /// True when rows can be read as `width` grey bytes each.
-    [[nodiscard]] bool usable() const {
-        return view->pixel_mode == FT_PIXEL_MODE_GRAY &&
-               view->pitch == static_cast<int>(view->width);
-    }
-    [[nodiscard]] const FT_Bitmap& bitmap() const { return *view; }
-
-private:
-    FT_Library library;
-    FT_Bitmap converted;
-    const FT_Bitmap* view = nullptr;
 };
 
 Shader fontShader;
@@ -249,7 +210,7 @@ bool FreeTypeFont::buildGlyph(FT_ULong code, FT_Face face, std::vector<float>& q
         }
     }
     const auto* bitmapGlyph = reinterpret_cast<const FT_BitmapGlyphRec*>(glyph.get());
-    const GreyBitmap grey(glyph->library, bitmapGlyph->bitmap);
+    const detail::GreyBitmap grey(glyph->library, bitmapGlyph->bitmap);
     const FT_Bitmap& bitmap = grey.bitmap();
     const int width = grey.usable() ? static_cast<int>(bitmap.width) : 0;
     const int rows = grey.usable() ? static_cast<int>(bitmap.rows) : 0;
