@@ -1,6 +1,7 @@
 #include "engine/render/FreeTypeFont.hpp"
 
 #include "engine/core/Application.hpp"
+#include "engine/core/RegularFile.hpp"
 #include "engine/events/EventManager.hpp"
 #include "engine/log/Log.hpp"
 #include "engine/render/GreyBitmap.hpp"
@@ -113,6 +114,16 @@ int FreeTypeFont::getTextWidth(const std::string& text) const {
 }
 
 std::shared_ptr<FreeTypeFont> FreeTypeFont::load(const std::string& path, int size) {
+    if (size < minSize || size > maxSize) {
+        gLogger->log(Error, "Error loading font file: size outside " + std::to_string(minSize) +
+                                " to " + std::to_string(maxSize) + " points");
+        return nullptr;
+    }
+    // Opening a pipe would block until a writer comes; reading a device may never end.
+    if (!detail::regularFileSize(path)) {
+        gLogger->log(Error, "Error loading font file: " + errorText(FT_Err_Cannot_Open_Resource));
+        return nullptr;
+    }
     FT_Library rawLibrary = nullptr;
     if (const FT_Error error = FT_Init_FreeType(&rawLibrary); error != 0) {
         gLogger->log(Error, "Error initializing FreeType Library: " + errorText(error));
@@ -125,7 +136,12 @@ std::shared_ptr<FreeTypeFont> FreeTypeFont::load(const std::string& path, int si
         return nullptr;
     }
     FacePtr face(rawFace);
-    FT_Set_Char_Size(face.get(), size * 64, size * 64, 96, 96);
+    // Fails for a font of bitmap strikes alone at a size it has no strike for.
+    if (const FT_Error error = FT_Set_Char_Size(face.get(), size * 64, size * 64, 96, 96);
+        error != 0) {
+        gLogger->log(Error, "Error loading font file: " + errorText(error));
+        return nullptr;
+    }
 
     std::array<GLuint, glyphCount> textures{};
     glGenTextures(static_cast<GLsizei>(glyphCount), textures.data());

@@ -27,9 +27,15 @@ public:
     /// GL context is gone.
     ~FreeTypeFont();
 
-    /// Loads the font at `path` at `size` points on a 96 dpi raster. Logs and returns an empty
-    /// pointer when FreeType fails; logs at Fatal and throws std::runtime_error when the font
-    /// program cannot be built.
+    /// The sizes load() takes, in points. At the largest the em is 256 pixels.
+    static constexpr int minSize = 1;
+    static constexpr int maxSize = 192;
+
+    /// Loads the font at `path` at `size` points on a 96 dpi raster, an em of size * 4 / 3
+    /// pixels. Logs one Error line and returns an empty pointer when `size` is outside minSize
+    /// to maxSize, when `path` is no regular file, when FreeType fails (a font of bitmap strikes
+    /// alone does at sizes it has no strike for).
+    /// Logs at Fatal and throws std::runtime_error when the font program cannot be built.
     [[nodiscard]] static std::shared_ptr<FreeTypeFont> load(const std::string& path, int size);
 
     /// Draws `text` with the first glyph's origin at `x` and the baseline at `y`, in `colour`

@@ -1,6 +1,7 @@
 // What each loader makes of the files a user may put in data/: every row is a small fixture
 // written by the test, the one line the log must then hold (none on success) and the result.
 
+#include "render/BdfFontFile.hpp"
 #include "render/CffFontFile.hpp"
 #include "render/PngFile.hpp"
 #include "render/RenderFixture.hpp"
@@ -296,6 +297,30 @@ TEST_F(LoaderBadInput, FontLogsOneFreeTypeLineAndReturnsEmptyOrLoadsTheFace) {
              return dir.file("square.otf");
          },
          nullptr},
+        // Not even opened: a pipe would block until a writer comes.
+        {"directory",
+         [&] {
+             std::filesystem::create_directory(dir.file("folder.ttf"));
+             return dir.file("folder.ttf");
+         },
+         "[ERROR] Error loading font file: cannot open resource"},
+        {"named pipe",
+         [&] {
+             if (mkfifo(dir.file("pipe.ttf").c_str(), 0600) != 0) {
+                 ADD_FAILURE() << "mkfifo";
+             }
+             return dir.file("pipe.ttf");
+         },
+         "[ERROR] Error loading font file: cannot open resource"},
+        {"endless device", [] { return std::string("/dev/zero"); },
+         "[ERROR] Error loading font file: cannot open resource"},
+        // Its glyphs would all come out empty.
+        {"bitmap-only font without a 24-point strike",
+         [&] {
+             OmbrixTest::writeBdfFont(dir.file("strike.bdf"));
+             return dir.file("strike.bdf");
+         },
+         "[ERROR] Error loading font file: invalid pixel size"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
