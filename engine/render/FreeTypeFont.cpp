@@ -59,6 +59,17 @@ private:
 
 Shader fontShader;
 
+// Every code the font lacks shows its missing glyph, so one oversized glyph costs its
+// texture up to 128 times.
+bool oversized(long width, long rows, int maxExtent) {
+    if (width <= maxExtent && rows <= maxExtent) {
+        return false;
+    }
+    gLogger->log(Error, "Error loading font file: glyph larger than " +
+                            std::to_string(FreeTypeFont::maxGlyphEms) + " em");
+    return true;
+}
+
 std::map<int, std::string> buildErrorTable() {
     std::map<int, std::string> table;
     for (const auto& [code, text] : errorList) {
@@ -142,6 +153,7 @@ std::shared_ptr<FreeTypeFont> FreeTypeFont::load(const std::string& path, int si
         gLogger->log(Error, "Error loading font file: " + errorText(error));
         return nullptr;
     }
+    const int maxExtent = (maxGlyphEms * size * 96 + 71) / 72; // in pixels, rounded up
 
     std::array<GLuint, glyphCount> textures{};
     glGenTextures(static_cast<GLsizei>(glyphCount), textures.data());
@@ -159,7 +171,8 @@ std::shared_ptr<FreeTypeFont> FreeTypeFont::load(const std::string& path, int si
     {
         const TightUnpacking unpacking;
         for (FT_ULong code = 0; code < glyphCount; ++code) {
-            if (!buildGlyph(code, face.get(), quads, font->textures[code], font->advances[code])) {
+            if (!buildGlyph(code, face.get(), maxExtent, quads, font->textures[code],
+                            font->advances[code])) {
                 return nullptr;
             }
         }
@@ -201,7 +214,7 @@ void FreeTypeFont::buildProgram() {
         std::type_index(typeid(WindowResize)), [](Event*) { updateProjection(); }, false);
 }
 
-bool FreeTypeFont::buildGlyph(FT_ULong code, FT_Face face, std::vector<float>& quads,
+bool FreeTypeFont::buildGlyph(FT_ULong code, FT_Face face, int maxExtent, std::vector<float>& quads,
                               GLuint texture, int& advance) {
     if (const FT_Error error =
             FT_Load_Glyph(face, FT_Get_Char_Index(face, code), FT_LOAD_FORCE_AUTOHINT);
@@ -216,6 +229,12 @@ bool FreeTypeFont::buildGlyph(FT_ULong code, FT_Face face, std::vector<float>& q
     }
     GlyphPtr glyph(rawGlyph);
     if (glyph->format != FT_GLYPH_FORMAT_BITMAP) {
+        // Rasterising allocates the whole bitmap, so an oversized outline is refused first.
+        FT_BBox box{};
+        FT_Glyph_Get_CBox(glyph.get(), FT_GLYPH_BBOX_PIXELS, &box);
+        if (oversized(box.xMax - box.xMin, box.yMax - box.yMin, maxExtent)) {
+            return false;
+        }
         // On failure the handle still refers to the untouched outline glyph.
         FT_Glyph converted = glyph.release();
         const FT_Error error = FT_Glyph_To_Bitmap(&converted, FT_RENDER_MODE_NORMAL, nullptr, 1);
@@ -226,6 +245,9 @@ bool FreeTypeFont::buildGlyph(FT_ULong code, FT_Face face, std::vector<float>& q
         }
     }
     const auto* bitmapGlyph = reinterpret_cast<const FT_BitmapGlyphRec*>(glyph.get());
+    if (oversized(bitmapGlyph->bitmap.width, bitmapGlyph->bitmap.rows, maxExtent)) {
+        return false;
+    }
     const detail::GreyBitmap grey(glyph->library, bitmapGlyph->bitmap);
     const FT_Bitmap& bitmap = grey.bitmap();
     const int width = grey.usable() ? static_cast<int>(bitmap.width) : 0;

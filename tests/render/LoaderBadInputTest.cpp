@@ -127,6 +127,10 @@ std::string randomBytes(const std::string& path, std::size_t count) {
     return path;
 }
 
+// Found by fuzzing: an outline font without a character map whose missing glyph, 1107 x 483
+// pixels at 24 points, is far larger than its em.
+const std::string hugeNotdefFont = OMBRIX_FUZZ_SEEDS "/FreeTypeFont/font-huge-notdef.bin";
+
 long peakResidentKilobytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -321,6 +325,9 @@ TEST_F(LoaderBadInput, FontLogsOneFreeTypeLineAndReturnsEmptyOrLoadsTheFace) {
              return dir.file("strike.bdf");
          },
          "[ERROR] Error loading font file: invalid pixel size"},
+        // Without a character map every code shows it: 128 textures of 2048 x 512 texels.
+        {"font whose missing glyph is 35 em wide", [] { return hugeNotdefFont; },
+         "[ERROR] Error loading font file: glyph larger than 4 em"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -339,6 +346,18 @@ TEST_F(LoaderBadInput, FontLogsOneFreeTypeLineAndReturnsEmptyOrLoadsTheFace) {
         ASSERT_TRUE(font);
         EXPECT_EQ(kept, Ombrix::FreeTypeFont::glyphCount);
     }
+}
+
+// At the largest size the missing glyph would rasterise to 8856 x 3864 pixels, 33 MiB.
+TEST_F(LoaderBadInput, FontRefusesAnOversizedGlyphBeforeRasterisingIt) {
+    // Without any bound the largest size would take tens of GiB: go no further then.
+    ASSERT_FALSE(Ombrix::FreeTypeFont::load(hugeNotdefFont, 24));
+    log.clear();
+    const long before = peakResidentKilobytes();
+    EXPECT_FALSE(Ombrix::FreeTypeFont::load(hugeNotdefFont, Ombrix::FreeTypeFont::maxSize));
+    EXPECT_LT(peakResidentKilobytes() - before, 8 * 1024);
+    EXPECT_EQ(log.lines(),
+              std::vector<std::string>{"[ERROR] Error loading font file: glyph larger than 4 em"});
 }
 
 TEST_F(LoaderBadInput, CffFontDrawsItsSquareAndAGlyphWithoutColumns) {
