@@ -1,6 +1,5 @@
-// FreeTypeFont::load on arbitrary bytes: it either logs exactly one FreeType failure line and
-// keeps no texture name, or returns a font whose 128 glyphs exist and can be drawn and
-// measured.
+// FreeTypeFont::load on arbitrary bytes: it either logs exactly one failure line and keeps no
+// texture, or returns a font whose 128 glyphs exist and can be drawn and measured.
 
 #include "fuzz/FuzzSession.hpp"
 

@@ -1,5 +1,6 @@
 #include "engine/render/FreeTypeFont.hpp"
 
+#include "render/BdfFontFile.hpp"
 #include "render/RenderFixture.hpp"
 #include "render/TempDir.hpp"
 #include "render/WriteFile.hpp"
@@ -10,6 +11,7 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/mat4x4.hpp>
 
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -173,6 +175,66 @@ TEST_F(FreeTypeFontTest, GlyphsAreFreeTypesOwnAtTheEmOfTheRequestedPointSize) {
             }
         }
         EXPECT_EQ(mismatches, 0) << "glyph " << glyph.width << "x" << glyph.rows;
+    }
+}
+
+TEST_F(FreeTypeFontTest, SizesFromOneTo192PointsLoadAndOthersAreRefused) {
+    const struct {
+        int points;
+        bool loads;
+    } cases[] = {
+        {1, true},
+        {192, true},
+        {0, false},
+        {-3, false},
+        {193, false},
+        // Sizes whose 26.6 fixed-point value overflows an int.
+        {33554432, false},
+        {INT_MIN, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.points);
+        log.clear();
+        std::shared_ptr<Ombrix::FreeTypeFont> sized;
+        const GLuint kept = OmbrixTest::textureNamesKeptBy(
+            [&] { sized = Ombrix::FreeTypeFont::load(fontPath, c.points); });
+        if (c.loads) {
+            ASSERT_TRUE(sized);
+            EXPECT_EQ(sized->getSize(), c.points);
+            EXPECT_EQ(kept, Ombrix::FreeTypeFont::glyphCount);
+            EXPECT_TRUE(log.lines().empty());
+            continue;
+        }
+        EXPECT_FALSE(sized);
+        EXPECT_EQ(kept, 0u);
+        EXPECT_EQ(log.lines(),
+                  std::vector<std::string>{
+                      "[ERROR] Error loading font file: size outside 1 to 192 points"});
+    }
+}
+
+// A strike of one bit per pixel, its rows padded to whole bytes, arrives as set and clear
+// pixels exactly.
+TEST_F(FreeTypeFontTest, MonoStrikeOfABitmapFontDrawsItsPixels) {
+    const TempDir dir;
+    const std::string path = dir.file("strike.bdf");
+    OmbrixTest::writeBdfFont(path);
+    const auto strike = Ombrix::FreeTypeFont::load(path, 12);
+    ASSERT_TRUE(strike);
+    EXPECT_EQ(strike->getAdvance('A'), 11);
+
+    const Frame frame = drawn(*strike, 50, 100, "A");
+    const auto& rows = OmbrixTest::bdfGlyphRows;
+    const int top = 100 - static_cast<int>(rows.size());
+    // The glyph with a margin of two pixels all round.
+    for (int y = top - 2; y < 102; ++y) {
+        for (int x = 48; x < 62; ++x) {
+            const auto row = static_cast<std::size_t>(y - top);
+            const auto column = static_cast<std::size_t>(x - 50);
+            const bool set =
+                row < rows.size() && column < rows[row].size() && rows[row][column] == '#';
+            EXPECT_EQ(frame.at(x, y)[0], set ? 255 : 0) << "x " << x << ", y " << y;
+        }
     }
 }
 

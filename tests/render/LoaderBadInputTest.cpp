@@ -1,6 +1,7 @@
 // What each loader makes of the files a user may put in data/: every row is a small fixture
 // written by the test, the one line the log must then hold (none on success) and the result.
 
+#include "render/BdfFontFile.hpp"
 #include "render/CffFontFile.hpp"
 #include "render/PngFile.hpp"
 #include "render/RenderFixture.hpp"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -124,6 +126,10 @@ std::string randomBytes(const std::string& path, std::size_t count) {
     writeFile(path, bytes);
     return path;
 }
+
+// Found by fuzzing: an outline font without a character map whose missing glyph, 1107 x 483
+// pixels at 24 points, is far larger than its em.
+const std::string hugeNotdefFont = OMBRIX_FUZZ_SEEDS "/FreeTypeFont/font-huge-notdef.bin";
 
 long peakResidentKilobytes() {
     rusage usage{};
@@ -295,6 +301,33 @@ TEST_F(LoaderBadInput, FontLogsOneFreeTypeLineAndReturnsEmptyOrLoadsTheFace) {
              return dir.file("square.otf");
          },
          nullptr},
+        // Not even opened: a pipe would block until a writer comes.
+        {"directory",
+         [&] {
+             std::filesystem::create_directory(dir.file("folder.ttf"));
+             return dir.file("folder.ttf");
+         },
+         "[ERROR] Error loading font file: cannot open resource"},
+        {"named pipe",
+         [&] {
+             if (mkfifo(dir.file("pipe.ttf").c_str(), 0600) != 0) {
+                 ADD_FAILURE() << "mkfifo";
+             }
+             return dir.file("pipe.ttf");
+         },
+         "[ERROR] Error loading font file: cannot open resource"},
+        {"endless device", [] { return std::string("/dev/zero"); },
+         "[ERROR] Error loading font file: cannot open resource"},
+        // Its glyphs would all come out empty.
+        {"bitmap-only font without a 24-point strike",
+         [&] {
+             OmbrixTest::writeBdfFont(dir.file("strike.bdf"));
+             return dir.file("strike.bdf");
+         },
+         "[ERROR] Error loading font file: invalid pixel size"},
+        // Without a character map every code shows it: 128 textures of 2048 x 512 texels.
+        {"font whose missing glyph is 35 em wide", [] { return hugeNotdefFont; },
+         "[ERROR] Error loading font file: glyph larger than 4 em"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -313,6 +346,18 @@ TEST_F(LoaderBadInput, FontLogsOneFreeTypeLineAndReturnsEmptyOrLoadsTheFace) {
         ASSERT_TRUE(font);
         EXPECT_EQ(kept, Ombrix::FreeTypeFont::glyphCount);
     }
+}
+
+// At the largest size the missing glyph would rasterise to 8856 x 3864 pixels, 33 MiB.
+TEST_F(LoaderBadInput, FontRefusesAnOversizedGlyphBeforeRasterisingIt) {
+    // Without any bound the largest size would take tens of GiB: go no further then.
+    ASSERT_FALSE(Ombrix::FreeTypeFont::load(hugeNotdefFont, 24));
+    log.clear();
+    const long before = peakResidentKilobytes();
+    EXPECT_FALSE(Ombrix::FreeTypeFont::load(hugeNotdefFont, Ombrix::FreeTypeFont::maxSize));
+    EXPECT_LT(peakResidentKilobytes() - before, 8 * 1024);
+    EXPECT_EQ(log.lines(),
+              std::vector<std::string>{"[ERROR] Error loading font file: glyph larger than 4 em"});
 }
 
 TEST_F(LoaderBadInput, CffFontDrawsItsSquareAndAGlyphWithoutColumns) {
@@ -358,6 +403,15 @@ TEST_F(LoaderBadInput, ShaderLogsOneLineAndReturnsFalseOrCompilesWhatItRead) {
     }
     const std::string broken = dir.file("broken.vert");
     writeFile(broken, "#version 400\nvoid main() { undeclared = 1; }\n");
+    const std::string pipe = dir.file("pipe.vert");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    // Would compile: only its size is wrong.
+    const std::string oversized = dir.file("oversized.vert");
+    {
+        std::string text = valid + "//";
+        text.resize(Ombrix::Shader::maxSourceBytes, 'x');
+        writeFile(oversized, text + "\n");
+    }
 
     const struct {
         const char* name;
@@ -372,6 +426,11 @@ TEST_F(LoaderBadInput, ShaderLogsOneLineAndReturnsFalseOrCompilesWhatItRead) {
         {"NUL byte first", nulFirst, "[ERROR] Compile log: 0:1(", false},
         {"4 MB file", longFile, "", true},
         {"does not compile", broken, "[ERROR] Compile log: 0:2(", false},
+        // Opening one blocks until a writer comes; reading the other never ends.
+        {"named pipe", pipe, "[ERROR] Error loading shader: " + pipe, true},
+        {"endless device", "/dev/zero", "[ERROR] Error loading shader: /dev/zero", true},
+        {"one byte over the size bound", oversized, "[ERROR] Error loading shader: " + oversized,
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

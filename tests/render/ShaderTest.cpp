@@ -141,6 +141,16 @@ TEST_F(ShaderTest, SourceIsReadLineByLineEachEndingInCrLf) {
     }
 }
 
+TEST_F(ShaderTest, SourceAsLongAsTheSizeBoundIsReadWhole) {
+    const TempDir dir;
+    const std::string path = dir.file("long.glsl");
+    std::string text(Ombrix::Shader::maxSourceBytes - 1, 'x');
+    writeFile(path, text + "\n");
+    std::string source;
+    ASSERT_TRUE(Ombrix::Shader::readSource(path, source));
+    EXPECT_EQ(source, text + "\r\n");
+}
+
 TEST_F(ShaderTest, FilesWithAndWithoutFinalLineFeedBuildAProgram) {
     const TempDir dir;
     std::string vertexWithoutFinalFeed = vertexSource;

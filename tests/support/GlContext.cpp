@@ -29,9 +29,13 @@ GLuint textureNamesKeptBy(const std::function<void()>& action) {
     action();
     GLuint after = 0;
     glGenTextures(1, &after);
+    GLuint alive = 0;
+    for (GLuint name = before + 1; name < after; ++name) {
+        alive += glIsTexture(name) == GL_TRUE ? 1 : 0;
+    }
     glDeleteTextures(1, &before);
     glDeleteTextures(1, &after);
-    return after - before - 1;
+    return alive;
 }
 
 GlContext& GlContext::get() {

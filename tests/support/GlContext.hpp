@@ -27,8 +27,9 @@ struct Frame {
     bool operator!=(const Frame& other) const { return !(*this == other); }
 };
 
-/// How many texture names `action` generated and kept. Mesa hands names out in sequence, so a
-/// probe name taken before and one taken after are neighbours exactly when none was kept.
+/// How many textures `action` created and left alive: the names between a probe name taken
+/// before and one taken after that still name a texture. Mesa hands names out in sequence
+/// without reusing deleted ones, so every name the action took lies between the two.
 [[nodiscard]] GLuint textureNamesKeptBy(const std::function<void()>& action);
 
 /// The test process's OpenGL context, opened as the engine opens its own (4.0, double
