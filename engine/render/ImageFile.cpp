@@ -1,5 +1,7 @@
 #include "engine/render/ImageFile.hpp"
 
+#include "engine/core/RegularFile.hpp"
+
 #include <SDL_image.h>
 
 #include <algorithm>
@@ -104,6 +106,11 @@ bool pngHeaderChunksFit(SDL_RWops* file) {
 } // namespace
 
 ImageFile::SurfacePtr ImageFile::decode(const std::string& path) {
+    // Opening a named pipe waits for a writer; reading a device may never end.
+    if (!detail::regularFileSize(path)) {
+        SDL_SetError("not a regular file");
+        return nullptr;
+    }
     RwOpsPtr file = openZeroPadded(path);
     if (!file) {
         return nullptr;
