@@ -8,8 +8,8 @@
 namespace Ombrix {
 namespace {
 
-// The decoder lays PNG pixels out as R, G, B (, A) bytes whatever the masks say, so only the
-// depth and the presence of alpha decide the upload format; 0 means unsupported.
+// Only the depth and the presence of alpha decide whether an image can be uploaded: 24 bits
+// without alpha or 32 with it. 0 means unsupported.
 GLenum uploadFormat(const SDL_PixelFormat& format) {
     if (format.BitsPerPixel == 24 && format.Amask == 0) {
         return GL_RGB;
@@ -18,6 +18,16 @@ GLenum uploadFormat(const SDL_PixelFormat& format) {
         return GL_RGBA;
     }
     return 0;
+}
+
+// The byte order GL is given: R, G, B (, A), as the decoder lays out PNG images. Other images
+// (BMP, TGA and ICO come as B, G, R bytes or as words with alpha on top) are converted to it,
+// and so is an image with a colour key, whose key pixels get alpha 0 on the way.
+Uint32 uploadLayout(SDL_Surface& surface, GLenum format) {
+    if (format == GL_RGB && !SDL_HasColorKey(&surface)) {
+        return SDL_PIXELFORMAT_RGB24;
+    }
+    return SDL_PIXELFORMAT_RGBA32;
 }
 
 } // namespace
@@ -33,20 +43,31 @@ Texture::~Texture() {
 }
 
 std::shared_ptr<Texture> Texture::load(const std::string& path) {
-    const ImageFile::SurfacePtr surface = ImageFile::decode(path);
-    if (!surface) {
+    const ImageFile::SurfacePtr decoded = ImageFile::decode(path);
+    if (!decoded) {
         gLogger->log(Error, "Unable to load texture: " + path);
         return nullptr;
     }
-    if (SDL_SetSurfaceAlphaMod(surface.get(), 0) == -1) {
+    if (SDL_SetSurfaceAlphaMod(decoded.get(), 0) == -1) {
         gLogger->log(Error, "Unable to load texture: " + path + ", surface alpha error.");
         return nullptr;
     }
-    const GLenum format = uploadFormat(*surface->format);
+    const GLenum format = uploadFormat(*decoded->format);
     if (format == 0) {
         gLogger->log(Error, "Unable to load texture: " + path + ", format error!");
         return nullptr;
     }
+    const Uint32 layout = uploadLayout(*decoded, format);
+    ImageFile::SurfacePtr converted;
+    if (decoded->format->format != layout || SDL_HasColorKey(decoded.get())) {
+        // The conversion ignores the alpha modulation set above.
+        converted.reset(SDL_ConvertSurfaceFormat(decoded.get(), layout, 0));
+        if (!converted) {
+            gLogger->log(Error, "Unable to load texture: " + path);
+            return nullptr;
+        }
+    }
+    const SDL_Surface& image = converted ? *converted : *decoded;
 
     GLuint id = 0;
     glGenTextures(1, &id);
@@ -57,10 +78,11 @@ std::shared_ptr<Texture> Texture::load(const std::string& path) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     // SDL starts every surface row at a multiple of 4 bytes, as the default unpack alignment
     // expects.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, surface->w, surface->h, 0, format, GL_UNSIGNED_BYTE,
-                 surface->pixels);
-    return std::make_shared<Texture>(id, static_cast<std::uint32_t>(surface->w),
-                                     static_cast<std::uint32_t>(surface->h));
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.w, image.h, 0,
+                 layout == SDL_PIXELFORMAT_RGB24 ? GL_RGB : GL_RGBA, GL_UNSIGNED_BYTE,
+                 image.pixels);
+    return std::make_shared<Texture>(id, static_cast<std::uint32_t>(image.w),
+                                     static_cast<std::uint32_t>(image.h));
 }
 
 } // namespace Ombrix

@@ -1,26 +1,32 @@
 #include "engine/render/Texture.hpp"
 
+#include "render/BmpFile.hpp"
 #include "render/PngFile.hpp"
 #include "render/RenderFixture.hpp"
 #include "render/TempDir.hpp"
+#include "render/TgaFile.hpp"
 #include "render/WriteFile.hpp"
 
 #include "engine/render/Sprite.hpp"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace {
 
+using OmbrixTest::BmpMasks;
 using OmbrixTest::PngColour;
 using OmbrixTest::RenderFixture;
 using OmbrixTest::TempDir;
 using OmbrixTest::writeFile;
 
-// Every pixel of the test images differs from its neighbours in every channel.
+// Every pixel of the test images differs from its neighbours in every channel; the RGB pattern
+// is the RGBA one without its alpha.
 std::vector<std::uint8_t> pattern(int width, int height, PngColour colour) {
     std::vector<std::uint8_t> samples;
     for (int y = 0; y < height; ++y) {
@@ -33,6 +39,13 @@ std::vector<std::uint8_t> pattern(int width, int height, PngColour colour) {
         }
     }
     return samples;
+}
+
+std::vector<std::uint8_t> opaque(std::vector<std::uint8_t> rgba) {
+    for (std::size_t i = 3; i < rgba.size(); i += 4) {
+        rgba[i] = 255;
+    }
+    return rgba;
 }
 
 // The texture's level 0 as RGBA bytes.
@@ -78,18 +91,115 @@ TEST_F(TextureTest, UploadsRgbAndRgbaImagesTexelForTexel) {
         EXPECT_EQ(texture->getHeight(), static_cast<std::uint32_t>(c.height));
         EXPECT_EQ(levelParameter(*texture, GL_TEXTURE_INTERNAL_FORMAT), GL_RGBA);
         // RGB images come back opaque: the upload format had no alpha.
-        const auto expected = [&] {
-            if (c.colour == PngColour::Rgba) {
-                return samples;
-            }
-            std::vector<std::uint8_t> opaque;
-            for (std::size_t i = 0; i < samples.size(); i += 3) {
-                opaque.insert(opaque.end(), {samples[i], samples[i + 1], samples[i + 2], 255});
-            }
-            return opaque;
-        }();
-        EXPECT_EQ(texels(*texture), expected);
+        EXPECT_EQ(texels(*texture), c.colour == PngColour::Rgba
+                                        ? samples
+                                        : opaque(pattern(c.width, c.height, PngColour::Rgba)));
         EXPECT_TRUE(log.lines().empty());
+    }
+}
+
+// BMP and TGA images reach the upload as B, G, R bytes or as 32-bit words with alpha on top;
+// odd widths give rows padded by the decoder.
+TEST_F(TextureTest, UploadsBmpAndTgaImagesInTheirOwnColours) {
+    const struct {
+        const char* name;
+        int width;
+        int height;
+        std::function<void(const std::string&, int, int, const std::vector<std::uint8_t>&)> write;
+        bool alpha;
+    } cases[] = {
+        {"24-bit.bmp", 5, 3,
+         [](const std::string& path, int w, int h, const std::vector<std::uint8_t>& rgba) {
+             OmbrixTest::writeBmp(path, w, h, rgba);
+         },
+         false},
+        {"32-bit-alpha-on-top.bmp", 3, 2,
+         [](const std::string& path, int w, int h, const std::vector<std::uint8_t>& rgba) {
+             OmbrixTest::writeBmp(path, w, h, rgba,
+                                  BmpMasks{0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000});
+         },
+         true},
+        {"32-bit-alpha-below.bmp", 5, 2,
+         [](const std::string& path, int w, int h, const std::vector<std::uint8_t>& rgba) {
+             OmbrixTest::writeBmp(path, w, h, rgba,
+                                  BmpMasks{0xFF000000, 0x00FF0000, 0x0000FF00, 0x000000FF});
+         },
+         true},
+        {"24-bit.tga", 5, 2,
+         [](const std::string& path, int w, int h, const std::vector<std::uint8_t>& rgba) {
+             OmbrixTest::writeTga(path, w, h, rgba, 24);
+         },
+         false},
+        {"32-bit.tga", 3, 3,
+         [](const std::string& path, int w, int h, const std::vector<std::uint8_t>& rgba) {
+             OmbrixTest::writeTga(path, w, h, rgba, 32);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(c.name);
+        const auto rgba = pattern(c.width, c.height, PngColour::Rgba);
+        c.write(path, c.width, c.height, rgba);
+
+        const auto texture = Ombrix::Texture::load(path);
+        ASSERT_TRUE(texture);
+        EXPECT_EQ(texture->getWidth(), static_cast<std::uint32_t>(c.width));
+        EXPECT_EQ(texture->getHeight(), static_cast<std::uint32_t>(c.height));
+        EXPECT_EQ(texels(*texture), c.alpha ? rgba : opaque(rgba));
+        EXPECT_TRUE(log.lines().empty());
+    }
+}
+
+TEST_F(TextureTest, ColourKeyOfAnRgbPngMakesItsPixelsTransparent) {
+    const struct {
+        const char* name;
+        int width;
+        int height;
+        int bitDepth;
+        std::vector<std::uint8_t> samples;
+        std::array<std::uint16_t, 3> key;
+        std::vector<std::uint8_t> expected; // alpha 0 marks a key pixel: its colour is free
+    } cases[] = {
+        {"8-bit",
+         3,
+         2,
+         8,
+         {10, 20, 30, 40, 50, 60, 10, 20, 31, 70, 80, 90, 10, 20, 30, 30, 20, 10},
+         {10, 20, 30},
+         {0,  0,  0,  0,   40, 50, 60, 255, 10, 20, 31, 255,
+          70, 80, 90, 255, 0,  0,  0,  0,   30, 20, 10, 255}},
+        // The decoder keeps each sample's high byte; the key must be cut the same way, and not
+        // to its low bytes, which name another colour of the image.
+        {"16-bit",
+         3,
+         1,
+         16,
+         {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0x34, 0x34, 0x78, 0x78, 0xBC, 0xBC, 0x9A, 0xBC, 0x56,
+          0x78, 0x12, 0x34},
+         {0x1234, 0x5678, 0x9ABC},
+         {0, 0, 0, 0, 0x34, 0x78, 0xBC, 255, 0x9A, 0x56, 0x12, 255}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file("keyed.png");
+        OmbrixTest::writeColourKeyedPng(path, c.width, c.height, c.samples, c.key, c.bitDepth);
+
+        const auto texture = Ombrix::Texture::load(path);
+        ASSERT_TRUE(texture);
+        EXPECT_TRUE(log.lines().empty());
+        const auto got = texels(*texture);
+        ASSERT_EQ(got.size(), c.expected.size());
+        for (std::size_t i = 0; i < got.size(); i += 4) {
+            SCOPED_TRACE("pixel " + std::to_string(i / 4));
+            if (c.expected[i + 3] == 0) {
+                EXPECT_EQ(got[i + 3], 0);
+            } else {
+                EXPECT_EQ(
+                    std::vector<std::uint8_t>(got.begin() + i, got.begin() + i + 4),
+                    std::vector<std::uint8_t>(c.expected.begin() + i, c.expected.begin() + i + 4));
+            }
+        }
     }
 }
 
