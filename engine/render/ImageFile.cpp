@@ -124,6 +124,28 @@ PngHeader readPngHeader(SDL_RWops* file) {
     return png;
 }
 
+// libjpeg hands a CMYK (or YCCK) JPEG over as stored, four bytes C, M, Y, K a pixel in
+// Adobe's inverted form (255 is no ink), and SDL_image puts them in a 32-bit surface as if
+// they were B, G, R, A. A pixel's red is then C * K / 255, and so on.
+ImageFile::SurfacePtr rgbFromInvertedCmyk(const SDL_Surface& cmyk) {
+    ImageFile::SurfacePtr rgb(
+        SDL_CreateRGBSurfaceWithFormat(0, cmyk.w, cmyk.h, 24, SDL_PIXELFORMAT_RGB24));
+    if (!rgb) {
+        return nullptr;
+    }
+    for (int y = 0; y < cmyk.h; ++y) {
+        const auto* in =
+            static_cast<const std::uint8_t*>(cmyk.pixels) + std::ptrdiff_t{y} * cmyk.pitch;
+        auto* out = static_cast<std::uint8_t*>(rgb->pixels) + std::ptrdiff_t{y} * rgb->pitch;
+        for (int x = 0; x < cmyk.w; ++x, in += 4, out += 3) {
+            for (int channel = 0; channel < 3; ++channel) {
+                out[channel] = static_cast<std::uint8_t>((in[channel] * in[3] + 127) / 255);
+            }
+        }
+    }
+    return rgb;
+}
+
 } // namespace
 
 ImageFile::SurfacePtr ImageFile::decode(const std::string& path) {
@@ -141,6 +163,7 @@ ImageFile::SurfacePtr ImageFile::decode(const std::string& path) {
         SDL_SetError("the PNG file is cut short");
         return nullptr;
     }
+    const bool jpeg = IMG_isJPG(file.get()) != 0;
     const auto dot = path.rfind('.');
     const char* type = dot == std::string::npos ? nullptr : path.c_str() + dot + 1;
     SurfacePtr surface(IMG_LoadTyped_RW(file.release(), 1, type));
@@ -151,6 +174,10 @@ ImageFile::SurfacePtr ImageFile::decode(const std::string& path) {
     if (surface->w == 0 || surface->h == 0) {
         SDL_SetError("the image has no pixels");
         return nullptr;
+    }
+    // Its JPEG reader gives a 32-bit surface for CMYK images only.
+    if (jpeg && surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
+        return rgbFromInvertedCmyk(*surface);
     }
     if (png.wideKey && SDL_HasColorKey(surface.get())) {
         SDL_SetColorKey(

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -201,6 +202,36 @@ TEST_F(TextureTest, ColourKeyOfAnRgbPngMakesItsPixelsTransparent) {
             }
         }
     }
+}
+
+// Made by tools/make_cmyk_jpeg.sh: four 8 x 8 blocks of known colours, stored as Adobe CMYK.
+TEST_F(TextureTest, CmykJpegShowsItsColours) {
+    const auto texture = Ombrix::Texture::load(OMBRIX_RENDER_FIXTURES "/cmyk.jpg");
+    ASSERT_TRUE(texture);
+    EXPECT_TRUE(log.lines().empty());
+    ASSERT_EQ(texture->getWidth(), 32u);
+    ASSERT_EQ(texture->getHeight(), 8u);
+    const std::array<std::array<int, 3>, 4> colours = {
+        {{200, 100, 50}, {30, 160, 220}, {60, 60, 60}, {250, 240, 10}}};
+    const auto got = texels(*texture);
+    int wrong = 0;
+    std::string first;
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            const auto* texel = &got[static_cast<std::size_t>(y * 32 + x) * 4];
+            const auto& colour = colours[static_cast<std::size_t>(x / 8)];
+            bool near = texel[3] == 255;
+            for (int channel = 0; channel < 3; ++channel) {
+                near = near && std::abs(texel[channel] - colour[channel]) <= 2;
+            }
+            if (!near && wrong++ == 0) {
+                first = "pixel " + std::to_string(x) + "," + std::to_string(y) + " is " +
+                        std::to_string(texel[0]) + " " + std::to_string(texel[1]) + " " +
+                        std::to_string(texel[2]) + " " + std::to_string(texel[3]);
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "first: " << first;
 }
 
 TEST_F(TextureTest, RejectsWhatItCannotDecodeOrUploadWithoutCreatingATexture) {
