@@ -19,8 +19,9 @@ public:
     ~Texture();
 
     /// Decodes an image of 24 bits without alpha or 32 bits with alpha, in whatever channel
-    /// order, and uploads it; a colour key becomes transparency. On failure logs the reason and
-    /// returns an empty pointer; no texture name is created then.
+    /// order, and uploads it; a colour key becomes transparency. Leaves the caller's unpack state
+    /// as it was and the new texture bound. On failure logs the reason and returns an empty
+    /// pointer; no texture name is created then.
     [[nodiscard]] static std::shared_ptr<Texture> load(const std::string& path);
 
     [[nodiscard]] GLuint getId() const { return id; }

@@ -281,6 +281,72 @@ TEST_F(TextureTest, OddWidthRgbImageShowsWithoutSkew) {
     }
 }
 
+// What a game may leave behind from its own uploads: odd unpack parameters and a bound pixel
+// buffer. Put back to GL's defaults at the end of the test, whatever happened.
+class CallerUnpackState {
+public:
+    struct Parameter {
+        GLenum name;
+        GLint value;
+        GLint byDefault;
+    };
+    static constexpr Parameter parameters[] = {
+        {GL_UNPACK_ALIGNMENT, 1, 4},    {GL_UNPACK_ROW_LENGTH, 7, 0},  {GL_UNPACK_SKIP_ROWS, 1, 0},
+        {GL_UNPACK_SKIP_PIXELS, 2, 0},  {GL_UNPACK_SWAP_BYTES, 1, 0},  {GL_UNPACK_LSB_FIRST, 1, 0},
+        {GL_UNPACK_IMAGE_HEIGHT, 9, 0}, {GL_UNPACK_SKIP_IMAGES, 1, 0},
+    };
+
+    CallerUnpackState() {
+        glGenBuffers(1, &buffer);
+        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, buffer);
+        const std::vector<std::uint8_t> junk(4096, 0x55);
+        glBufferData(GL_PIXEL_UNPACK_BUFFER, static_cast<GLsizeiptr>(junk.size()), junk.data(),
+                     GL_STATIC_DRAW);
+        for (const auto& parameter : parameters) {
+            glPixelStorei(parameter.name, parameter.value);
+        }
+    }
+    CallerUnpackState(const CallerUnpackState&) = delete;
+    CallerUnpackState& operator=(const CallerUnpackState&) = delete;
+    ~CallerUnpackState() {
+        for (const auto& parameter : parameters) {
+            glPixelStorei(parameter.name, parameter.byDefault);
+        }
+        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+        glDeleteBuffers(1, &buffer);
+    }
+
+    GLuint buffer = 0;
+};
+
+TEST_F(TextureTest, UploadNeitherDependsOnNorChangesTheCallersUnpackState) {
+    const CallerUnpackState caller;
+    for (const PngColour colour : {PngColour::Rgb, PngColour::Rgba}) {
+        SCOPED_TRACE(static_cast<int>(colour));
+        const std::string path = dir.file("image.png");
+        const auto samples = pattern(5, 3, colour);
+        OmbrixTest::writePng(path, 5, 3, colour, samples);
+
+        const auto texture = Ombrix::Texture::load(path);
+        ASSERT_TRUE(texture);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        EXPECT_EQ(bound, static_cast<GLint>(texture->getId()));
+        for (const auto& parameter : CallerUnpackState::parameters) {
+            GLint value = -1;
+            glGetIntegerv(parameter.name, &value);
+            EXPECT_EQ(value, parameter.value)
+                << "unpack parameter 0x" << std::hex << parameter.name;
+        }
+        GLint unpackBuffer = 0;
+        glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &unpackBuffer);
+        EXPECT_EQ(unpackBuffer, static_cast<GLint>(caller.buffer));
+        const auto rgba = pattern(5, 3, PngColour::Rgba);
+        EXPECT_EQ(texels(*texture), colour == PngColour::Rgba ? rgba : opaque(rgba));
+    }
+}
+
 TEST_F(TextureTest, EachLoadMakesItsOwnTexture) {
     const std::string path = dir.file("image.png");
     OmbrixTest::writePng(path, 2, 2, PngColour::Rgb, pattern(2, 2, PngColour::Rgb));
