@@ -199,6 +199,10 @@ int icon() {
         Application::setIcon((dir / "missing.png").string());
         checks.expect(windowIconProperty().find("not found") != std::string::npos,
                       "an unloadable image leaves the icon alone");
+        // Refused unopened: opening it would wait for a writer for ever.
+        Application::setIcon(fifo);
+        checks.expect(windowIconProperty().find("not found") != std::string::npos,
+                      "a named pipe leaves the icon alone");
         // Decoded by the same reader as textures: a file cut short fails instead of hanging.
         const std::string cut = (dir / "cut.png").string();
         OmbrixTest::writeCutPng(cut, OmbrixTest::PngCut::AfterText);

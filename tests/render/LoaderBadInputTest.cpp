@@ -22,6 +22,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,16 @@ TEST_F(LoaderBadInput, TextureLogsOneLineAndReturnsEmptyOrLoadsTheDecodedImage) 
          [&] {
              writeFile(dir.file("empty.png"), "");
              return dir.file("empty.png");
+         },
+         "", 0, 0},
+        // Opening it would wait for a writer for ever.
+        {"named pipe",
+         [&] {
+             const std::string path = dir.file("pipe.png");
+             if (mkfifo(path.c_str(), 0600) != 0) {
+                 throw std::runtime_error("mkfifo failed");
+             }
+             return path;
          },
          "", 0, 0},
         {"truncated PNG", [&] { return truncatedPng(dir); }, "", 0, 0},
