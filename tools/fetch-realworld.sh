@@ -66,8 +66,9 @@ apt_prepare() {
     [ -n "$apt_ready" ] && return
     local codename mirror
     codename="$(. /etc/os-release && echo "$VERSION_CODENAME")"
-    mirror="$(apt-get indextargets --no-release-info --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' \
-        'Identifier: Packages' | awk -v release="$codename" '$2 == release && $3 == "main" { print $1; exit }')"
+    mirror="$(apt-get indextargets --no-release-info \
+        --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' 'Identifier: Packages' |
+        awk -v release="$codename" '$2 == release && $3 == "main" { print $1; exit }')"
     if [ -z "$mirror" ]; then
         echo "fetch-realworld: no '$codename main' entry among the system's apt sources" >&2
         exit 1
@@ -79,29 +80,30 @@ apt_prepare() {
     apt_ready=1
 }
 
-# Downloads a package once; sets dir to the folder holding its .deb or its source files.
+# Downloads a package once; sets package_dir to the folder of its .deb or its source files.
 download() {
     local package="$1"
     if [[ $package == src:* ]]; then
-        dir="$downloads/${package#src:}.src"
-        if ! compgen -G "$dir/*.orig.tar.*" >/dev/null; then
+        package_dir="$downloads/${package#src:}.src"
+        if ! compgen -G "$package_dir/*.orig.tar.*" >/dev/null; then
             apt_prepare
-            mkdir -p "$dir"
+            mkdir -p "$package_dir"
             # The packaging tarball may be gone from the mirror while the upstream one arrived:
             # judge by the file needed, not by the exit status.
-            (cd "$dir" && apt-get "${apt_options[@]}" -qq source --download-only "${package#src:}" \
-                >/dev/null 2>&1) || true
-            if ! compgen -G "$dir/*.orig.tar.*" >/dev/null; then
+            (cd "$package_dir" &&
+                apt-get "${apt_options[@]}" -qq source --download-only "${package#src:}" \
+                    >/dev/null 2>&1) || true
+            if ! compgen -G "$package_dir/*.orig.tar.*" >/dev/null; then
                 echo "fetch-realworld: no upstream tarball of $package" >&2
                 exit 1
             fi
         fi
     else
-        dir="$downloads/$package"
-        if ! compgen -G "$dir/*.deb" >/dev/null; then
+        package_dir="$downloads/$package"
+        if ! compgen -G "$package_dir/*.deb" >/dev/null; then
             apt_prepare
-            mkdir -p "$dir"
-            (cd "$dir" && apt-get "${apt_options[@]}" -qq download "$package" >/dev/null)
+            mkdir -p "$package_dir"
+            (cd "$package_dir" && apt-get "${apt_options[@]}" -qq download "$package" >/dev/null)
         fi
     fi
 }
@@ -117,11 +119,12 @@ extract() {
         [ -n "$pattern" ] && members+=("*/$pattern")
     done <<<"${patterns[$package]}"
     if [[ $package == src:* ]]; then
-        tar -xf "$(compgen -G "$dir/*.orig.tar.*" | grep -v '\.asc$' | head -n 1)" -C "$scratch" \
-            --wildcards --no-wildcards-match-slash "${members[@]}"
+        tar -xf "$(compgen -G "$package_dir/*.orig.tar.*" | grep -v '\.asc$' | head -n 1)" \
+            -C "$scratch" --wildcards --no-wildcards-match-slash "${members[@]}"
         top="$(find "$scratch" -mindepth 1 -maxdepth 1 -type d | head -n 1)"
     else
-        dpkg-deb --fsys-tarfile "$dir"/*.deb | tar -xf - -C "$scratch" --wildcards --no-wildcards-match-slash "${members[@]}"
+        dpkg-deb --fsys-tarfile "$package_dir"/*.deb |
+            tar -xf - -C "$scratch" --wildcards --no-wildcards-match-slash "${members[@]}"
         top="$scratch"
     fi
     rm -rf "${files:?}/$package"
@@ -146,7 +149,8 @@ for package in "${!patterns[@]}"; do
     [ "$package" = derived ] || extract "$package"
 done
 
-# Variants no Debian package ships, made from real files with a standard tool.
+# Variants no Debian package ships, made from real files with a standard tool (the rows of
+# package "derived").
 mkdir -p "$files/derived"
 "$convert" "$files/src:libjpeg-turbo/testimages/testorig.jpg" -colorspace CMYK \
     "$files/derived/testorig-cmyk.jpg"
@@ -155,20 +159,39 @@ mkdir -p "$files/derived"
 # colourspace" per frame, FILE-N.rgba holds frame N as 8-bit RGBA rows, top first. Samples stay
 # as stored, without gamma correction, as the engine uploads them: files that read as linear
 # (PNGs with a gamma of 1.0) are decoded again, labelled sRGB so that nothing converts them.
-decode() {
-    "$convert" -quiet "$file" -auto-orient "$@" -alpha set -depth 8 \
-        -format '%w %h %[colorspace]\n' -write "info:$out.sizes" +adjoin "RGBA:$out-%d.rgba"
+# One ImageMagick run decodes all files of a row and lists the file of each frame.
+decode() { # decode [--linear] FILE...
+    local relabel=() scratch frame=0 file width height colourspace out previous= index=0
+    if [ "$1" = --linear ]; then
+        relabel=(-set colorspace sRGB)
+        shift
+    fi
+    scratch="$(mktemp -d)"
+    "$convert" -quiet "$@" -set source '%i' -auto-orient "${relabel[@]}" -alpha set -depth 8 \
+        -format '%[source] %w %h %[colorspace]\n' -write "info:$scratch/list" \
+        +adjoin "RGBA:$scratch/%d.rgba"
+    while read -r file width height colourspace; do
+        out="$refs/${file#"$files"/}"
+        if [ "$file" != "$previous" ]; then
+            mkdir -p "${out%/*}"
+            : >"$out.sizes"
+            index=0
+        fi
+        mv "$scratch/$frame.rgba" "$out-$index.rgba"
+        echo "$width $height $colourspace" >>"$out.sizes"
+        previous="$file"
+        frame=$((frame + 1))
+        index=$((index + 1))
+    done <"$scratch/list"
+    rm -rf "$scratch"
 }
 rm -rf "$refs"
 for pattern in "${image_patterns[@]}"; do
-    for file in "$files"/$pattern; do
-        out="$refs/${file#"$files"/}"
-        mkdir -p "$(dirname "$out")"
-        decode
-        if grep -qE ' (RGB|LinearGray)$' "$out.sizes"; then
-            decode -set colorspace sRGB
-        fi
-    done
+    decode "$files"/$pattern
+done
+for sizes in $(grep -rlE ' (RGB|LinearGray)$' --include='*.sizes' "$refs"); do
+    file="$files/${sizes#"$refs"/}"
+    decode --linear "${file%.sizes}"
 done
 
 # Paths no loader should open; the last folder holds copies of real files under a name with
