@@ -322,7 +322,7 @@ class Report:
             rows.append([label, seconds(bench.time(name)), seconds(bench.cpu(name))]
                         + [seconds(micros(bench.median(name, part))) for part in PARTS]
                         + [number(calls)])
-        goal_rows = []
+        goal_rows, missed = [], []
         for text, value, limit in (
             ("calling thread's CPU at most 0.25× `Sprite::draw`'s",
              ratio(bench.cpu(ours), bench.cpu(sprite)), 0.25),
@@ -335,9 +335,14 @@ class Report:
         ):
             met = self.goal(4, "Batch: " + text.replace("`", ""), at_most(value, limit))
             goal_rows.append([text, times(value), verdict(met)])
-            self.values.setdefault("batch_quarter_missed", met is False)
+            missed.append(met is False)
         prepare = micros(bench.median(ours, "prepare_us"))
         self.values.update(
+            batch_quarter_missed=missed[0],
+            batch_sfml_cpu_missed=missed[1],
+            batch_frame_missed=missed[2] or missed[3],
+            batch_sfml_submit=seconds(micros(bench.median(sfml, "submit_us"))),
+            batch_sfml_prepare=seconds(micros(bench.median(sfml, "prepare_us"))),
             batch_table=table(
                 "4,096 sprites | Frame | Calling thread | preparing | submitting | Draw calls",
                 rows),

@@ -34,6 +34,7 @@ public:
     struct Options {
         /// x, y, width, height in texture pixels; a width or height of 0 takes the whole texture.
         glm::vec4 source{0.f, 0.f, 0.f, 0.f};
+        /// Multiplies the source rectangle's size, about the pivot.
         glm::vec2 scale{1.f, 1.f};
         /// Degrees, clockwise on screen (y grows downwards), about the pivot.
         float rotation = 0.f;
