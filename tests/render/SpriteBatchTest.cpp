@@ -58,8 +58,8 @@ std::shared_ptr<Texture> solid(const TempDir& dir, const std::string& name, cons
 // Every texel differs from its neighbours in every channel, alpha included, so that any
 // difference in placement or filtering shows in the blended frame.
 Pixel noise(int x, int y) {
-    const auto hash = static_cast<std::uint32_t>(x * 73856093) ^
-                      static_cast<std::uint32_t>(y * 19349663) ^ 0x9e3779b9U;
+    const std::uint32_t hash = static_cast<std::uint32_t>(x) * 73856093U ^
+                               static_cast<std::uint32_t>(y) * 19349663U ^ 0x9e3779b9U;
     const std::uint32_t mixed = hash * 2654435761U;
     return {static_cast<std::uint8_t>(mixed >> 24), static_cast<std::uint8_t>(mixed >> 16),
             static_cast<std::uint8_t>(mixed >> 8),
