@@ -9,9 +9,13 @@ namespace {
 std::atomic<std::size_t> allocationCount{0};
 std::atomic<std::size_t> deallocationCount{0};
 
-void* allocate(std::size_t size) {
+void* allocateOrNull(std::size_t size) noexcept {
     allocationCount.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+    return std::malloc(size == 0 ? 1 : size);
+}
+
+void* allocate(std::size_t size) {
+    if (void* memory = allocateOrNull(size)) {
         return memory;
     }
     throw std::bad_alloc();
@@ -31,6 +35,20 @@ void* operator new(std::size_t size) {
 }
 void* operator new[](std::size_t size) {
     return allocate(size);
+}
+// The nothrow forms too (LLVM, inside the GL driver, uses them): what one form allocates, the
+// plain delete releases.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return allocateOrNull(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return allocateOrNull(size);
+}
+void operator delete(void* memory, const std::nothrow_t&) noexcept {
+    release(memory);
+}
+void operator delete[](void* memory, const std::nothrow_t&) noexcept {
+    release(memory);
 }
 void operator delete(void* memory) noexcept {
     release(memory);
