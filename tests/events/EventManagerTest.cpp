@@ -15,7 +15,12 @@
 namespace {
 
 using namespace Ombrix;
-using Manager = HandlerManager<Event>;
+
+// Shows the tests what the registry holds, ended and expired entries included.
+class Manager : public HandlerManager<Event> {
+public:
+    using HandlerManager<Event>::entryCount;
+};
 
 template <typename T> std::type_index typeOf() {
     return std::type_index(typeid(T));
@@ -43,6 +48,9 @@ TEST_F(EventManagerTest, RoutesByExactClassOnly) {
     raise(MouseWheelEvent(0, 1));
     raise(WindowClose());
     EXPECT_TRUE(calls.empty());
+    for (const bool weak : {false, true}) {
+        EXPECT_EQ(manager->entryCount(typeOf<MouseWheelEvent>(), weak), std::nullopt);
+    }
 
     raise(MouseButtonEvent(false, 1, 5, 6));
     EXPECT_EQ(calls, std::vector<std::string>{"button"});
@@ -88,26 +96,17 @@ TEST_F(EventManagerTest, StrongRegistrationOutlivesTheReturnedHandler) {
 }
 
 TEST_F(EventManagerTest, ExpiredWeakEntryIsErasedByTheNextDispatchOfItsClass) {
-    auto handler = record(typeOf<MouseWheelEvent>(), "weak", true);
+    const auto wheel = typeOf<MouseWheelEvent>();
+    auto handler = record(wheel, "weak", true);
     handler.reset();
+    EXPECT_EQ(manager->entryCount(wheel, true), 1u);
 
-    // The expired entry still pins the handler's memory block; only its own class's
-    // dispatch lets go of it, and afterwards there is nothing left to erase.
-    {
-        OmbrixTest::AllocationCounter counter;
-        raise(KeyboardEvent(true, 0, 0));
-        EXPECT_EQ(counter.deallocations(), 0u);
-    }
-    {
-        OmbrixTest::AllocationCounter counter;
-        raise(MouseWheelEvent(0, 1));
-        EXPECT_GT(counter.deallocations(), 0u);
-    }
-    {
-        OmbrixTest::AllocationCounter counter;
-        raise(MouseWheelEvent(0, 1));
-        EXPECT_EQ(counter.deallocations(), 0u);
-    }
+    raise(KeyboardEvent(true, 0, 0));
+    EXPECT_EQ(manager->entryCount(wheel, true), 1u) << "erased by another class's dispatch";
+    raise(MouseWheelEvent(0, 1));
+    EXPECT_EQ(manager->entryCount(wheel, true), 0u);
+    raise(MouseWheelEvent(0, 1));
+    EXPECT_EQ(manager->entryCount(wheel, true), 0u) << "the emptied entry stays";
     EXPECT_TRUE(calls.empty());
 }
 
@@ -122,6 +121,8 @@ TEST_F(EventManagerTest, DestroyedContainerEndsItsRegistrationsEvenIfAHandlerIsS
         raise(MouseMoveEvent(0, 0, 0, 0));
         EXPECT_EQ(calls.size(), 2u);
     }
+    EXPECT_EQ(manager->entryCount(typeOf<MouseMoveEvent>(), false), 0u);
+    EXPECT_EQ(manager->entryCount(typeOf<MouseMoveEvent>(), true), 0u);
     calls.clear();
     raise(MouseMoveEvent(0, 0, 0, 0));
     EXPECT_TRUE(calls.empty());
