@@ -113,11 +113,18 @@ private:
         return !handler || !handler->registered;
     }
 
+    // Dropping an ended handler may destroy its callable, whose captures may end, add or raise
+    // anything, this set included. So ended entries are only moved out while walking (node by
+    // node, which allocates nothing) and destroyed once the walk is over.
     template <typename Set> static void sweep(Slot<Set>& slot) {
-        for (auto it = slot.handlers.begin(); it != slot.handlers.end();) {
-            it = ended(*it) ? slot.handlers.erase(it) : std::next(it);
-        }
         slot.dirty = false;
+        Set swept;
+        for (auto it = slot.handlers.begin(); it != slot.handlers.end();) {
+            const auto current = it++;
+            if (ended(*current)) {
+                swept.insert(slot.handlers.extract(current));
+            }
+        }
     }
 
     struct Slots {
