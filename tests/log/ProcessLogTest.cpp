@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,20 @@ namespace {
 std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+constexpr const char* logAtExitVariable = "OMBRIX_TEST_LOG_AT_EXIT";
+
+void logAfterStaticDestruction() {
+    Ombrix::gLogger->log(Ombrix::Info, "logged after static destruction");
+}
+
+// An exit handler registered before any static object is constructed runs after every static
+// destructor, so in a child run with the variable set this logs after all of them.
+__attribute__((constructor(101))) void registerLoggingAtExit() {
+    if (std::getenv(logAtExitVariable) != nullptr) {
+        std::atexit(logAfterStaticDestruction);
+    }
 }
 
 class ProcessLogTest : public ::testing::Test {
@@ -28,10 +43,10 @@ protected:
     void TearDown() override { std::filesystem::remove_all(dir); }
 
     // Starts this test program again in `dir`, listing no test, and returns its exit status.
-    int runSelfInDir() {
+    int runSelfInDir(const std::string& environment = "") {
         const auto self = std::filesystem::read_symlink("/proc/self/exe");
-        const std::string command = "cd '" + dir.string() + "' && '" + self.string() +
-                                    "' --gtest_list_tests >out.txt 2>err.txt";
+        const std::string command = "cd '" + dir.string() + "' && " + environment + " '" +
+                                    self.string() + "' --gtest_list_tests >out.txt 2>err.txt";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -53,6 +68,13 @@ TEST_F(ProcessLogTest, UnopenableLogEndsTheProgramWithAMessage) {
     EXPECT_NE(runSelfInDir(), 0);
     EXPECT_EQ(readFile(dir / "err.txt"), "LOGGER: Unable to open an output stream.\n");
     EXPECT_EQ(readFile(dir / "out.txt"), "");
+}
+
+TEST_F(ProcessLogTest, LineLoggedAfterStaticDestructionReachesTheFile) {
+    EXPECT_EQ(runSelfInDir(std::string(logAtExitVariable) + "=1"), 0) << readFile(dir / "err.txt");
+    const std::string text = readFile(dir / "ombrix.log");
+    EXPECT_EQ(text.substr(std::min<std::size_t>(text.size(), 10)),
+              "[INFO] logged after static destruction\n");
 }
 
 TEST(ProcessLog, GlobalLoggerExistsBeforeAnyTestRuns) {
