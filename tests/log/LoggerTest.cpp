@@ -1,8 +1,11 @@
 #include "engine/log/FileLogger.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -10,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -159,7 +163,7 @@ TEST_F(FileLoggerTest, OpeningTruncatesAnExistingFile) {
     EXPECT_EQ(readFile(path), "");
 }
 
-// A named pipe without a reader would block the opening for ever.
+// A named pipe nobody reads would block the opening for ever.
 TEST_F(FileLoggerTest, UnopenablePathThrowsWithTheLoggerMessage) {
     std::filesystem::create_directory(dir / "directory");
     ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
@@ -172,6 +176,46 @@ TEST_F(FileLoggerTest, UnopenablePathThrowsWithTheLoggerMessage) {
             EXPECT_STREQ(error.what(), "LOGGER: Unable to open an output stream.");
         }
     }
+}
+
+// As with `mkfifo ombrix.log; cat ombrix.log &` before the program starts.
+TEST_F(FileLoggerTest, NamedPipeWithAReaderCarriesEveryLine) {
+    const auto pipe = dir / "pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    std::unique_ptr<FileLogger> logger;
+    try {
+        logger = std::make_unique<FileLogger>(pipe.string());
+    } catch (const std::runtime_error& error) {
+        ::close(reader);
+        FAIL() << error.what();
+    }
+
+    // More than the pipe holds at once, so the reader drains it while lines are written.
+    constexpr int lineCount = 3000;
+    std::string received;
+    std::thread cat([reader, &received] {
+        ::fcntl(reader, F_SETFL, 0);
+        std::array<char, 4096> buffer{};
+        for (ssize_t got; (got = ::read(reader, buffer.data(), buffer.size())) > 0;) {
+            received.append(buffer.data(), static_cast<std::size_t>(got));
+        }
+    });
+    for (int i = 0; i < lineCount; ++i) {
+        logger->log(Ombrix::Info, std::string(64, 'p'));
+    }
+    logger.reset(); // the reader's end of file
+    cat.join();
+    ::close(reader);
+
+    std::istringstream lines(received);
+    const std::regex shape(R"(\[\d\d:\d\d:\d\d\]\[INFO\] p{64})");
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count) {
+        ASSERT_TRUE(std::regex_match(line, shape)) << "line " << count << ": " << line;
+    }
+    EXPECT_EQ(count, lineCount);
 }
 
 TEST_F(FileLoggerTest, TwoThreadsNeverMixALine) {

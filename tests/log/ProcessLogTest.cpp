@@ -1,9 +1,13 @@
 #include "engine/log/Log.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -63,11 +67,37 @@ TEST_F(ProcessLogTest, LogFileIsCreatedAfreshBeforeMain) {
     EXPECT_EQ(readFile(dir / "ombrix.log"), "");
 }
 
+// A named pipe nobody reads would hold the program before main for ever.
 TEST_F(ProcessLogTest, UnopenableLogEndsTheProgramWithAMessage) {
-    std::filesystem::create_directory(dir / "ombrix.log");
-    EXPECT_NE(runSelfInDir(), 0);
-    EXPECT_EQ(readFile(dir / "err.txt"), "LOGGER: Unable to open an output stream.\n");
-    EXPECT_EQ(readFile(dir / "out.txt"), "");
+    for (const bool pipe : {false, true}) {
+        SCOPED_TRACE(pipe ? "pipe without a reader" : "directory");
+        std::filesystem::remove_all(dir / "ombrix.log");
+        if (pipe) {
+            ASSERT_EQ(mkfifo((dir / "ombrix.log").c_str(), 0600), 0);
+        } else {
+            std::filesystem::create_directory(dir / "ombrix.log");
+        }
+        EXPECT_NE(runSelfInDir(), 0);
+        EXPECT_EQ(readFile(dir / "err.txt"), "LOGGER: Unable to open an output stream.\n");
+        EXPECT_EQ(readFile(dir / "out.txt"), "");
+    }
+}
+
+TEST_F(ProcessLogTest, NamedPipeWithAReaderServesAsTheLog) {
+    ASSERT_EQ(mkfifo((dir / "ombrix.log").c_str(), 0600), 0);
+    const int reader = ::open((dir / "ombrix.log").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(runSelfInDir(std::string(logAtExitVariable) + "=1"), 0) << readFile(dir / "err.txt");
+
+    // The child has gone: what it wrote waits in the pipe, then comes the end of file.
+    std::string received;
+    std::array<char, 4096> buffer{};
+    for (ssize_t got; (got = ::read(reader, buffer.data(), buffer.size())) > 0;) {
+        received.append(buffer.data(), static_cast<std::size_t>(got));
+    }
+    ::close(reader);
+    EXPECT_EQ(received.substr(std::min<std::size_t>(received.size(), 10)),
+              "[INFO] logged after static destruction\n");
 }
 
 TEST_F(ProcessLogTest, LineLoggedAfterStaticDestructionReachesTheFile) {
