@@ -23,15 +23,11 @@ std::string readFile(const std::filesystem::path& path) {
 
 constexpr const char* logAtExitVariable = "OMBRIX_TEST_LOG_AT_EXIT";
 
-void logAfterStaticDestruction() {
-    Ombrix::gLogger->log(Ombrix::Info, "logged after static destruction");
-}
-
-// An exit handler registered before any static object is constructed runs after every static
-// destructor, so in a child run with the variable set this logs after all of them.
-__attribute__((constructor(101))) void registerLoggingAtExit() {
+// With the variable set, logs after every static destructor has run, the engine library's
+// included however it is linked: the runtime calls destructor functions after all of those.
+__attribute__((destructor)) void logAtExitIfAsked() {
     if (std::getenv(logAtExitVariable) != nullptr) {
-        std::atexit(logAfterStaticDestruction);
+        Ombrix::gLogger->log(Ombrix::Info, "logged after static destruction");
     }
 }
 
