@@ -156,6 +156,30 @@ TEST_F(EventManagerTest, ContainerOutlivingTheManagerEndsQuietly) {
     SUCCEED();
 }
 
+// Listeners owned by other listeners' callables, as a state may hold a sub-state: ending the
+// outermost container releases callables that end the next container in turn, and so on.
+TEST_F(EventManagerTest, ContainersReleasedInACascadeEndEveryRegistration) {
+    const auto type = typeOf<KeyboardEvent>();
+    std::shared_ptr<EventHandlerContainer> outer;
+    for (int i = 0; i < 10; ++i) {
+        auto container = std::make_shared<EventHandlerContainer>();
+        for (const bool weak : {false, true}) {
+            container->add(manager->addHandler(
+                type, [this, owned = outer](Event*) { calls.push_back("chained"); }, weak));
+        }
+        outer = std::move(container);
+    }
+    raise(KeyboardEvent(true, 0, 0));
+    EXPECT_EQ(calls.size(), 20u);
+
+    outer.reset();
+    EXPECT_EQ(manager->entryCount(type, false), 0u);
+    EXPECT_EQ(manager->entryCount(type, true), 0u);
+    calls.clear();
+    raise(KeyboardEvent(true, 0, 0));
+    EXPECT_TRUE(calls.empty());
+}
+
 TEST_F(EventManagerTest, DispatchAllocatesNothing) {
     std::vector<Manager::HandlerPtr> kept;
     int count = 0;
