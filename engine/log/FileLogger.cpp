@@ -1,5 +1,10 @@
 #include "engine/log/FileLogger.hpp"
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
@@ -7,15 +12,25 @@
 namespace Ombrix {
 namespace {
 
-// Opening a pipe that nobody reads blocks until somebody does: for the process log, before
-// main and possibly for ever. A pipe is refused like any path that cannot be opened.
+// Opening a pipe for writing waits until somebody reads it: for the process log, before main and
+// possibly for ever. So a pipe is taken only if it has a reader already, which a non-blocking
+// opening tells at once. That descriptor stays open until the stream is: a reader that found the
+// pipe empty would otherwise see its only writer go, take it for the end and leave.
 std::unique_ptr<std::ofstream> openLog(const std::string& path) {
+    const auto mode = std::ios::out | std::ios::trunc | std::ios::binary;
+#ifndef _WIN32
     std::error_code notAPipe;
     if (std::filesystem::is_fifo(path, notAPipe)) {
-        return std::make_unique<std::ofstream>();
+        const int heldWriter = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (heldWriter < 0) {
+            return std::make_unique<std::ofstream>();
+        }
+        auto stream = std::make_unique<std::ofstream>(path, mode);
+        ::close(heldWriter);
+        return stream;
     }
-    return std::make_unique<std::ofstream>(path,
-                                           std::ios::out | std::ios::trunc | std::ios::binary);
+#endif
+    return std::make_unique<std::ofstream>(path, mode);
 }
 
 } // namespace

@@ -12,7 +12,7 @@ namespace Ombrix {
 class FileLogger : public Logger {
 public:
     /// Truncates or creates `path`; throws std::runtime_error when it cannot be opened or is a
-    /// named pipe.
+    /// named pipe that nobody reads.
     explicit FileLogger(const std::string& path);
     ~FileLogger() override;
 

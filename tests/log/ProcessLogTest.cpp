@@ -1,8 +1,13 @@
 #include "engine/log/Log.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +19,16 @@ namespace {
 std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+constexpr const char* logAtExitVariable = "OMBRIX_TEST_LOG_AT_EXIT";
+
+// With the variable set, logs after every static destructor has run, the engine library's
+// included however it is linked: the runtime calls destructor functions after all of those.
+__attribute__((destructor)) void logAtExitIfAsked() {
+    if (std::getenv(logAtExitVariable) != nullptr) {
+        Ombrix::gLogger->log(Ombrix::Info, "logged after static destruction");
+    }
 }
 
 class ProcessLogTest : public ::testing::Test {
@@ -28,10 +43,10 @@ protected:
     void TearDown() override { std::filesystem::remove_all(dir); }
 
     // Starts this test program again in `dir`, listing no test, and returns its exit status.
-    int runSelfInDir() {
+    int runSelfInDir(const std::string& environment = "") {
         const auto self = std::filesystem::read_symlink("/proc/self/exe");
-        const std::string command = "cd '" + dir.string() + "' && '" + self.string() +
-                                    "' --gtest_list_tests >out.txt 2>err.txt";
+        const std::string command = "cd '" + dir.string() + "' && " + environment + " '" +
+                                    self.string() + "' --gtest_list_tests >out.txt 2>err.txt";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -48,11 +63,44 @@ TEST_F(ProcessLogTest, LogFileIsCreatedAfreshBeforeMain) {
     EXPECT_EQ(readFile(dir / "ombrix.log"), "");
 }
 
+// A named pipe nobody reads would hold the program before main for ever.
 TEST_F(ProcessLogTest, UnopenableLogEndsTheProgramWithAMessage) {
-    std::filesystem::create_directory(dir / "ombrix.log");
-    EXPECT_NE(runSelfInDir(), 0);
-    EXPECT_EQ(readFile(dir / "err.txt"), "LOGGER: Unable to open an output stream.\n");
-    EXPECT_EQ(readFile(dir / "out.txt"), "");
+    for (const bool pipe : {false, true}) {
+        SCOPED_TRACE(pipe ? "pipe without a reader" : "directory");
+        std::filesystem::remove_all(dir / "ombrix.log");
+        if (pipe) {
+            ASSERT_EQ(mkfifo((dir / "ombrix.log").c_str(), 0600), 0);
+        } else {
+            std::filesystem::create_directory(dir / "ombrix.log");
+        }
+        EXPECT_NE(runSelfInDir(), 0);
+        EXPECT_EQ(readFile(dir / "err.txt"), "LOGGER: Unable to open an output stream.\n");
+        EXPECT_EQ(readFile(dir / "out.txt"), "");
+    }
+}
+
+TEST_F(ProcessLogTest, NamedPipeWithAReaderServesAsTheLog) {
+    ASSERT_EQ(mkfifo((dir / "ombrix.log").c_str(), 0600), 0);
+    const int reader = ::open((dir / "ombrix.log").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(runSelfInDir(std::string(logAtExitVariable) + "=1"), 0) << readFile(dir / "err.txt");
+
+    // The child has gone: what it wrote waits in the pipe, then comes the end of file.
+    std::string received;
+    std::array<char, 4096> buffer{};
+    for (ssize_t got; (got = ::read(reader, buffer.data(), buffer.size())) > 0;) {
+        received.append(buffer.data(), static_cast<std::size_t>(got));
+    }
+    ::close(reader);
+    EXPECT_EQ(received.substr(std::min<std::size_t>(received.size(), 10)),
+              "[INFO] logged after static destruction\n");
+}
+
+TEST_F(ProcessLogTest, LineLoggedAfterStaticDestructionReachesTheFile) {
+    EXPECT_EQ(runSelfInDir(std::string(logAtExitVariable) + "=1"), 0) << readFile(dir / "err.txt");
+    const std::string text = readFile(dir / "ombrix.log");
+    EXPECT_EQ(text.substr(std::min<std::size_t>(text.size(), 10)),
+              "[INFO] logged after static destruction\n");
 }
 
 TEST(ProcessLog, GlobalLoggerExistsBeforeAnyTestRuns) {
