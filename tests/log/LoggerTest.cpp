@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -216,6 +217,29 @@ TEST_F(FileLoggerTest, NamedPipeWithAReaderCarriesEveryLine) {
         ASSERT_TRUE(std::regex_match(line, shape)) << "line " << count << ": " << line;
     }
     EXPECT_EQ(count, lineCount);
+}
+
+TEST_F(FileLoggerTest, ReaderLeavingThePipeCostsLinesNotTheProcess) {
+    const auto pipe = dir / "pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    FileLogger logger(pipe.string());
+    logger.log(Ombrix::Info, "read");
+    std::array<char, 64> buffer{};
+    EXPECT_GT(::read(reader, buffer.data(), buffer.size()), 0);
+    ::close(reader);
+
+    // With SIGPIPE's default action the first of these would end the test program.
+    logger.log(Ombrix::Info, "lost");
+    logger.log(Ombrix::Info, "lost too");
+
+    sigset_t mask;
+    pthread_sigmask(SIG_SETMASK, nullptr, &mask);
+    EXPECT_EQ(sigismember(&mask, SIGPIPE), 0) << "the thread's signal mask was not given back";
+    sigset_t pending;
+    sigpending(&pending);
+    EXPECT_EQ(sigismember(&pending, SIGPIPE), 0) << "a SIGPIPE was left pending";
 }
 
 TEST_F(FileLoggerTest, TwoThreadsNeverMixALine) {
