@@ -1,5 +1,5 @@
-#include "render/PngFile.hpp"
 #include "support/ChildChecks.hpp"
+#include "support/files/PngFile.hpp"
 
 #include "engine/core/Application.hpp"
 #include "engine/events/EventManager.hpp"

@@ -1,9 +1,9 @@
 #include "engine/render/FreeTypeFont.hpp"
 
-#include "render/BdfFontFile.hpp"
 #include "render/RenderFixture.hpp"
 #include "render/TempDir.hpp"
-#include "render/WriteFile.hpp"
+#include "support/files/BdfFontFile.hpp"
+#include "support/files/WriteFile.hpp"
 
 #include <ft2build.h>
 #include <gtest/gtest.h>

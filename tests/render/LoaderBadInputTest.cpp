@@ -1,12 +1,12 @@
 // What each loader makes of the files a user may put in data/: every row is a small fixture
 // written by the test, the one line the log must then hold (none on success) and the result.
 
-#include "render/BdfFontFile.hpp"
-#include "render/CffFontFile.hpp"
-#include "render/PngFile.hpp"
 #include "render/RenderFixture.hpp"
 #include "render/TempDir.hpp"
-#include "render/WriteFile.hpp"
+#include "support/files/BdfFontFile.hpp"
+#include "support/files/CffFontFile.hpp"
+#include "support/files/PngFile.hpp"
+#include "support/files/WriteFile.hpp"
 
 #include "engine/render/FreeTypeFont.hpp"
 #include "engine/render/Shader.hpp"

@@ -2,7 +2,7 @@
 
 #include "render/RenderFixture.hpp"
 #include "render/TempDir.hpp"
-#include "render/WriteFile.hpp"
+#include "support/files/WriteFile.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "engine/render/SpriteBatch.hpp"
 
-#include "render/PngFile.hpp"
 #include "render/RenderFixture.hpp"
 #include "render/TempDir.hpp"
 #include "support/AllocationCounter.hpp"
+#include "support/files/PngFile.hpp"
 
 #include "engine/render/Sprite.hpp"
 #include "engine/render/Texture.hpp"

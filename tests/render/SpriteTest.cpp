@@ -1,8 +1,8 @@
 #include "engine/render/Sprite.hpp"
 
-#include "render/PngFile.hpp"
 #include "render/RenderFixture.hpp"
 #include "render/TempDir.hpp"
+#include "support/files/PngFile.hpp"
 
 #include "engine/core/Application.hpp"
 #include "engine/render/Texture.hpp"

@@ -1,11 +1,11 @@
 #include "engine/render/Texture.hpp"
 
-#include "render/BmpFile.hpp"
-#include "render/PngFile.hpp"
 #include "render/RenderFixture.hpp"
 #include "render/TempDir.hpp"
-#include "render/TgaFile.hpp"
-#include "render/WriteFile.hpp"
+#include "support/files/BmpFile.hpp"
+#include "support/files/PngFile.hpp"
+#include "support/files/TgaFile.hpp"
+#include "support/files/WriteFile.hpp"
 
 #include "engine/render/Sprite.hpp"
 
