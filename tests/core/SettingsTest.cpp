@@ -1,4 +1,6 @@
 #include "support/ChildChecks.hpp"
+#include "support/ScriptedApp.hpp"
+#include "support/TempDir.hpp"
 #include "support/files/PngFile.hpp"
 
 #include "engine/core/Application.hpp"
@@ -12,7 +14,6 @@
 
 #include <array>
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <typeindex>
@@ -22,18 +23,7 @@ namespace {
 
 using namespace Ombrix;
 using OmbrixTest::ChildChecks;
-
-class ScriptedApp : public Application {
-public:
-    std::function<void()> onInitialize;
-    std::function<void()> onLoadContent;
-
-    void initialize() override { onInitialize(); }
-    void loadContent() override {
-        onLoadContent();
-        Application::quit();
-    }
-};
+using OmbrixTest::ScriptedApp;
 
 struct ResizeSeen {
     int width;
@@ -117,6 +107,7 @@ int settingsBeforeTheWindow() {
                            "window created with the stored title");
         checks.expectEqual(SDL_GetWindowFlags(window) & SDL_WINDOW_BORDERLESS, 0u,
                            "window created with a border");
+        Application::quit();
     };
     checks.expectEqual(Application::run(&app), 0, "run");
     return checks.result();
@@ -183,11 +174,9 @@ TEST(Settings, SettersApplyToTheLiveWindowOnlyWhileRunning) {
 int icon() {
     ChildChecks checks;
     ScriptedApp app;
-    const auto dir = std::filesystem::temp_directory_path() / "ombrix-icon-test";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    const std::string fifo = (dir / "icon.png").string();
-    const std::string image = (dir / "real.bmp").string();
+    const OmbrixTest::TempDir dir;
+    const std::string fifo = dir.file("icon.png");
+    const std::string image = dir.file("real.bmp");
     app.onInitialize = [&] {
         // Opening a FIFO would block: returning proves the path is not even opened.
         checks.expectEqual(mkfifo(fifo.c_str(), 0600), 0, "mkfifo");
@@ -196,7 +185,7 @@ int icon() {
     app.onLoadContent = [&] {
         checks.expect(windowIconProperty().find("not found") != std::string::npos,
                       "no icon from the call before the window existed");
-        Application::setIcon((dir / "missing.png").string());
+        Application::setIcon(dir.file("missing.png"));
         checks.expect(windowIconProperty().find("not found") != std::string::npos,
                       "an unloadable image leaves the icon alone");
         // Refused unopened: opening it would wait for a writer for ever.
@@ -204,7 +193,7 @@ int icon() {
         checks.expect(windowIconProperty().find("not found") != std::string::npos,
                       "a named pipe leaves the icon alone");
         // Decoded by the same reader as textures: a file cut short fails instead of hanging.
-        const std::string cut = (dir / "cut.png").string();
+        const std::string cut = dir.file("cut.png");
         OmbrixTest::writeCutPng(cut, OmbrixTest::PngCut::AfterText);
         Application::setIcon(cut);
         checks.expect(windowIconProperty().find("not found") != std::string::npos,
@@ -217,9 +206,9 @@ int icon() {
         Application::setIcon(image);
         checks.expect(windowIconProperty().find("_NET_WM_ICON(CARDINAL)") != std::string::npos,
                       "icon set on the live window");
+        Application::quit();
     };
     checks.expectEqual(Application::run(&app), 0, "run");
-    std::filesystem::remove_all(dir);
     return checks.result();
 }
 

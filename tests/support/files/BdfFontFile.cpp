@@ -1,6 +1,6 @@
 #include "support/files/BdfFontFile.hpp"
 
-#include "support/files/WriteFile.hpp"
+#include "support/files/FileContents.hpp"
 
 #include <cstdio>
 

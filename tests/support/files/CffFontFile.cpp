@@ -1,6 +1,6 @@
 #include "support/files/CffFontFile.hpp"
 
-#include "support/files/WriteFile.hpp"
+#include "support/files/FileContents.hpp"
 
 #include <cstdint>
 #include <initializer_list>
