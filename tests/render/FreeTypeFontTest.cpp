@@ -3,11 +3,14 @@
 #include "render/RenderFixture.hpp"
 #include "support/ChildChecks.hpp"
 #include "support/CurrentDirectory.hpp"
+#include "support/InspectableManager.hpp"
 #include "support/ReferenceFont.hpp"
 #include "support/TempDir.hpp"
 #include "support/TextureProbe.hpp"
 #include "support/files/BdfFontFile.hpp"
 #include "support/files/FileContents.hpp"
+
+#include "engine/events/EventManager.hpp"
 
 #include <ft2build.h>
 #include <gtest/gtest.h>
@@ -18,15 +21,16 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <stdexcept>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 namespace {
 
 using OmbrixTest::ChildChecks;
 using OmbrixTest::Frame;
+using OmbrixTest::InspectableManager;
 using OmbrixTest::ReferenceFont;
 using OmbrixTest::ReferenceGlyph;
 using OmbrixTest::RenderFixture;
@@ -53,38 +57,12 @@ GLint currentProgram() {
     return program;
 }
 
-// Counts projection uploads per program by wrapping GLEW's entry point for them.
-class ProjectionUploads {
-public:
-    ProjectionUploads() : real(__glewUniformMatrix4fv) {
-        active = this;
-        __glewUniformMatrix4fv = &count;
-    }
-    ProjectionUploads(const ProjectionUploads&) = delete;
-    ProjectionUploads& operator=(const ProjectionUploads&) = delete;
-    ~ProjectionUploads() {
-        __glewUniformMatrix4fv = real;
-        active = nullptr;
-    }
-
-    [[nodiscard]] int to(GLint program) const {
-        const auto found = perProgram.find(program);
-        return found == perProgram.end() ? 0 : found->second;
-    }
-
-private:
-    static void GLAPIENTRY count(GLint location, GLsizei n, GLboolean transpose,
-                                 const GLfloat* value) {
-        GLint program = 0;
-        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-        ++active->perProgram[program];
-        active->real(location, n, transpose, value);
-    }
-
-    static inline ProjectionUploads* active = nullptr;
-    PFNGLUNIFORMMATRIX4FVPROC real;
-    std::map<GLint, int> perProgram;
-};
+// How many resize handlers the process's event manager keeps.
+std::size_t resizeHandlers() {
+    return InspectableManager::entryCountOf(*Ombrix::EventManager::instance(),
+                                            std::type_index(typeid(Ombrix::WindowResize)), false)
+        .value_or(0);
+}
 
 class FreeTypeFontTest : public RenderFixture {
 protected:
@@ -328,6 +306,7 @@ TEST_F(FreeTypeFontTest, UnloadableFontsAreReportedWithFreeTypesTextAndLeaveNoTe
 TEST_F(FreeTypeFontTest, LaterLoadsShareTheProgramAndItsOneResizeHandler) {
     font->draw(0, 0, "x", whiteText);
     const GLint program = currentProgram();
+    const std::size_t handlers = resizeHandlers();
 
     const auto small = Ombrix::FreeTypeFont::load(fontPath, 12);
     const auto sameFileAgain = Ombrix::FreeTypeFont::load(fontPath, 24);
@@ -336,15 +315,29 @@ TEST_F(FreeTypeFontTest, LaterLoadsShareTheProgramAndItsOneResizeHandler) {
     EXPECT_TRUE(log.lines().empty());
     small->draw(0, 0, "x", whiteText);
     EXPECT_EQ(currentProgram(), program);
+    EXPECT_EQ(resizeHandlers(), handlers);
 
-    const ProjectionUploads uploads;
     gl.resize(800, 600);
-    EXPECT_EQ(uploads.to(program), 1);
 
     glm::mat4 mvp(0.0f);
     glGetUniformfv(static_cast<GLuint>(program),
                    glGetUniformLocation(static_cast<GLuint>(program), "MVP"), glm::value_ptr(mvp));
     EXPECT_EQ(mvp * glm::vec4(800.0f, 600.0f, 0.0f, 1.0f), glm::vec4(1.0f, -1.0f, 0.0f, 1.0f));
+}
+
+int firstLoadRegistersOneResizeHandler() {
+    ChildChecks checks;
+    OmbrixTest::GlContext::get();
+    const std::size_t before = resizeHandlers();
+    const auto font = Ombrix::FreeTypeFont::load(fontPath, 24);
+    checks.expect(font != nullptr, "the font loads");
+    checks.expectEqual(resizeHandlers(), before + 1, "resize handlers after the first load");
+    return checks.result();
+}
+
+// The program is built by the first load of the process; later ones share its one handler.
+TEST(FreeTypeFontProcess, FirstLoadRegistersOneResizeHandler) {
+    OMBRIX_EXPECT_IN_OWN_PROCESS(firstLoadRegistersOneResizeHandler);
 }
 
 int firstLoadWithoutFragmentShader() {
