@@ -1,4 +1,5 @@
 #include "support/ChildChecks.hpp"
+#include "support/ScriptedApp.hpp"
 
 #include "engine/core/Application.hpp"
 
@@ -56,26 +57,6 @@ private:
     GLuint texture = 0;
 };
 
-class QuittingApp : public Application {
-public:
-    explicit QuittingApp(bool quitInLoadContent) : quitInLoadContent(quitInLoadContent) {}
-
-    SDL_GLContext context = nullptr;
-
-    void loadContent() override {
-        context = SDL_GL_GetCurrentContext();
-        auto state = std::make_shared<TextureState>();
-        state->quitOnUpdate = !quitInLoadContent;
-        Application::setState(state);
-        if (quitInLoadContent) {
-            Application::quit();
-        }
-    }
-
-private:
-    bool quitInLoadContent;
-};
-
 struct Ending {
     const char* name;
     bool quitInLoadContent; // the state is then only requested, never current
@@ -87,10 +68,20 @@ void PrintTo(const Ending& c, std::ostream* out) {
 
 int releasedWithTheContext(bool quitInLoadContent) {
     ChildChecks checks;
-    QuittingApp app(quitInLoadContent);
+    OmbrixTest::ScriptedApp app;
+    SDL_GLContext context = nullptr;
+    app.onLoadContent = [&] {
+        context = SDL_GL_GetCurrentContext();
+        auto state = std::make_shared<TextureState>();
+        state->quitOnUpdate = !quitInLoadContent;
+        Application::setState(state);
+        if (quitInLoadContent) {
+            Application::quit();
+        }
+    };
     checks.expectEqual(Application::run(&app), 0, "run");
     checks.expect(release.released, "the state was released before run returned");
-    checks.expect(release.context != nullptr && release.context == app.context,
+    checks.expect(release.context != nullptr && release.context == context,
                   "released while the application's context was current");
     checks.expect(release.textureAlive, "its texture could still be deleted");
     checks.expectEqual(release.exits, 0, "no onExit at the end of the run");
@@ -101,8 +92,7 @@ class ShutDownTest : public ::testing::TestWithParam<Ending> {};
 
 TEST_P(ShutDownTest, StatesAreReleasedWhileTheirGlContextStillExists) {
     const bool quitInLoadContent = GetParam().quitInLoadContent;
-    EXPECT_EXIT(std::exit(releasedWithTheContext(quitInLoadContent)), ::testing::ExitedWithCode(0),
-                "");
+    OMBRIX_EXPECT_IN_OWN_PROCESS([=] { return releasedWithTheContext(quitInLoadContent); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Application, ShutDownTest,

@@ -1,6 +1,7 @@
 #include "support/ChildChecks.hpp"
-#include "support/MemoryLogger.hpp"
+#include "support/LogCapture.hpp"
 #include "support/PlatformSeam.hpp"
+#include "support/ScriptedApp.hpp"
 
 #include "engine/core/Application.hpp"
 
@@ -17,21 +18,8 @@ namespace {
 
 using Ombrix::Application;
 using OmbrixTest::ChildChecks;
-using Lines = std::vector<std::string>;
 
 const std::string netError = "SDL2_net could not start its network stack";
-
-class CountingApp : public Application {
-public:
-    int initializeCalls = 0;
-    int loadContentCalls = 0;
-
-    void initialize() override { ++initializeCalls; }
-    void loadContent() override {
-        ++loadContentCalls;
-        Application::quit();
-    }
-};
 
 // The start-up step made to fail, each after SDL_Init has succeeded.
 enum class Step { Window, Context, Glew, Net };
@@ -87,7 +75,8 @@ int failingStartUp(Step step, const std::string& mentions) {
     ChildChecks checks;
     injectFailure(step);
     OmbrixTest::LogCapture log;
-    CountingApp app;
+    OmbrixTest::ScriptedApp app;
+    app.onLoadContent = [] { Application::quit(); };
     checks.expectEqual(Application::run(&app), -1337, "exit status");
 
     // What is left shows which step failed.
@@ -102,10 +91,12 @@ int failingStartUp(Step step, const std::string& mentions) {
     const std::string error = platformError(step);
     checks.expect(!error.empty() && error.find(mentions) != std::string::npos,
                   "the error comes from the step that was made to fail");
-    checks.expectEqual(log.lines(), Lines{"[INFO] Ombrix Engine initializing.", "[FATAL] " + error},
-                       "the platform's own text at Fatal, nothing after it");
-    checks.expectEqual(app.initializeCalls, 1, "initialize ran");
-    checks.expectEqual(app.loadContentCalls, 0, "loadContent did not");
+    checks.expectEqual(
+        log.lines(),
+        std::vector<std::string>{"[INFO] Ombrix Engine initializing.", "[FATAL] " + error},
+        "the platform's own text at Fatal, nothing after it");
+    checks.expectEqual(app.journal, OmbrixTest::Journal{"initialize"},
+                       "initialize ran, loadContent did not");
     checks.expect(!Application::isRunning(), "not running");
     return checks.result();
 }
@@ -114,7 +105,7 @@ class StartUpFailureTest : public ::testing::TestWithParam<StartUpFailure> {};
 
 TEST_P(StartUpFailureTest, LogsThePlatformErrorAtFatalAndReturnsMinus1337BeforeLoadContent) {
     const StartUpFailure& c = GetParam();
-    EXPECT_EXIT(std::exit(failingStartUp(c.step, c.mentions)), ::testing::ExitedWithCode(0), "");
+    OMBRIX_EXPECT_IN_OWN_PROCESS([&c] { return failingStartUp(c.step, c.mentions); });
 }
 
 const StartUpFailure failures[] = {

@@ -1,28 +1,20 @@
 #include "support/ChildChecks.hpp"
 #include "support/PlatformSeam.hpp"
+#include "support/ScriptedApp.hpp"
 
 #include "engine/core/Application.hpp"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <vector>
 
 namespace {
 
 using Ombrix::Application;
 using OmbrixTest::ChildChecks;
+using OmbrixTest::ScriptedApp;
 using OmbrixTest::PlatformSeam::swapIntervalCalls;
-
-class ScriptedApp : public Application {
-public:
-    std::function<void()> onInitialize;
-    std::function<void()> onLoadContent;
-
-    void initialize() override { onInitialize(); }
-    void loadContent() override { onLoadContent(); }
-};
 
 // Xvfb's software GLX has no swap control, so SDL_GL_GetSwapInterval cannot report an interval
 // back; what the platform is asked to do, and on which context, is observed instead.

@@ -1,6 +1,7 @@
 #include "engine/events/EventManager.hpp"
 
 #include "support/AllocationCounter.hpp"
+#include "support/InspectableManager.hpp"
 
 #include "engine/events/EventHandlerContainer.hpp"
 
@@ -20,11 +21,7 @@ namespace {
 
 using namespace Ombrix;
 
-// Shows the tests what the registry holds, ended and expired entries included.
-class Manager : public HandlerManager<Event> {
-public:
-    using HandlerManager<Event>::entryCount;
-};
+using Manager = OmbrixTest::InspectableManager;
 
 template <typename T> std::type_index typeOf() {
     return std::type_index(typeid(T));

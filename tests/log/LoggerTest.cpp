@@ -1,3 +1,6 @@
+#include "support/TempDir.hpp"
+#include "support/files/FileContents.hpp"
+
 #include "engine/log/FileLogger.hpp"
 
 #include <fcntl.h>
@@ -12,8 +15,6 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <regex>
 #include <set>
@@ -27,11 +28,7 @@ namespace {
 
 using Ombrix::FileLogger;
 using Ombrix::LogLevel;
-
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using OmbrixTest::readFile;
 
 // The local-time stamps of every second from `before` to `after`.
 std::set<std::string> stampsBetween(std::time_t before, std::time_t after) {
@@ -53,18 +50,9 @@ bool looksLikeStamp(const std::string& stamp) {
 
 class FileLoggerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir =
-            std::filesystem::temp_directory_path() /
-            ("ombrix-logger-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
-        path = dir / "test.log";
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
-    std::filesystem::path dir;
-    std::filesystem::path path;
+    const OmbrixTest::TempDir temp;
+    const std::filesystem::path& dir = temp.get();
+    const std::filesystem::path path = dir / "test.log";
 };
 
 TEST_F(FileLoggerTest, LineIsStampTagMessageAndOneLineFeed) {
@@ -156,10 +144,7 @@ TEST_F(FileLoggerTest, MessagesAreWrittenUnchanged) {
 }
 
 TEST_F(FileLoggerTest, OpeningTruncatesAnExistingFile) {
-    {
-        std::ofstream old(path);
-        old << "a previous run\n";
-    }
+    OmbrixTest::writeFile(path, "a previous run\n");
     FileLogger logger(path.string());
     EXPECT_EQ(readFile(path), "");
 }

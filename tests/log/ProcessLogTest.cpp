@@ -1,25 +1,23 @@
+#include "support/SelfProcess.hpp"
+#include "support/TempDir.hpp"
+#include "support/files/FileContents.hpp"
+
 #include "engine/log/Log.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace {
 
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using OmbrixTest::readFile;
 
 constexpr const char* logAtExitVariable = "OMBRIX_TEST_LOG_AT_EXIT";
 
@@ -33,32 +31,18 @@ __attribute__((destructor)) void logAtExitIfAsked() {
 
 class ProcessLogTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("ombrix-process-log-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
-    // Starts this test program again in `dir`, listing no test, and returns its exit status.
-    int runSelfInDir(const std::string& environment = "") {
-        const auto self = std::filesystem::read_symlink("/proc/self/exe");
-        const std::string command = "cd '" + dir.string() + "' && " + environment + " '" +
-                                    self.string() + "' --gtest_list_tests >out.txt 2>err.txt";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    // Starts this test program again in `dir`, running no test, and returns its exit status.
+    int runSelfInDir(const std::string& variable = {}) {
+        return self.run("--gtest_list_tests", variable);
     }
 
-    std::filesystem::path dir;
+    const OmbrixTest::TempDir temp;
+    const std::filesystem::path& dir = temp.get();
+    const OmbrixTest::SelfProcess self{dir};
 };
 
 TEST_F(ProcessLogTest, LogFileIsCreatedAfreshBeforeMain) {
-    {
-        std::ofstream old(dir / "ombrix.log");
-        old << "left over from an earlier run\n";
-    }
+    OmbrixTest::writeFile(dir / "ombrix.log", "left over from an earlier run\n");
     EXPECT_EQ(runSelfInDir(), 0);
     EXPECT_EQ(readFile(dir / "ombrix.log"), "");
 }
@@ -74,8 +58,8 @@ TEST_F(ProcessLogTest, UnopenableLogEndsTheProgramWithAMessage) {
             std::filesystem::create_directory(dir / "ombrix.log");
         }
         EXPECT_NE(runSelfInDir(), 0);
-        EXPECT_EQ(readFile(dir / "err.txt"), "LOGGER: Unable to open an output stream.\n");
-        EXPECT_EQ(readFile(dir / "out.txt"), "");
+        EXPECT_EQ(self.errors(), "LOGGER: Unable to open an output stream.\n");
+        EXPECT_EQ(self.output(), "");
     }
 }
 
@@ -83,7 +67,7 @@ TEST_F(ProcessLogTest, NamedPipeWithAReaderServesAsTheLog) {
     ASSERT_EQ(mkfifo((dir / "ombrix.log").c_str(), 0600), 0);
     const int reader = ::open((dir / "ombrix.log").c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
-    EXPECT_EQ(runSelfInDir(std::string(logAtExitVariable) + "=1"), 0) << readFile(dir / "err.txt");
+    EXPECT_EQ(runSelfInDir(std::string(logAtExitVariable) + "=1"), 0) << self.errors();
 
     // The child has gone: what it wrote waits in the pipe, then comes the end of file.
     std::string received;
@@ -97,7 +81,7 @@ TEST_F(ProcessLogTest, NamedPipeWithAReaderServesAsTheLog) {
 }
 
 TEST_F(ProcessLogTest, LineLoggedAfterStaticDestructionReachesTheFile) {
-    EXPECT_EQ(runSelfInDir(std::string(logAtExitVariable) + "=1"), 0) << readFile(dir / "err.txt");
+    EXPECT_EQ(runSelfInDir(std::string(logAtExitVariable) + "=1"), 0) << self.errors();
     const std::string text = readFile(dir / "ombrix.log");
     EXPECT_EQ(text.substr(std::min<std::size_t>(text.size(), 10)),
               "[INFO] logged after static destruction\n");

@@ -3,9 +3,11 @@
 // blocks (a pipe without a writer) or reads for ever (/dev/zero) fails by ctest's timeout alone.
 
 #include "realworld/Manifest.hpp"
+#include "realworld/Outcome.hpp"
 #include "realworld/Results.hpp"
 #include "support/GlContext.hpp"
-#include "support/MemoryLogger.hpp"
+#include "support/LogCapture.hpp"
+#include "support/TextureProbe.hpp"
 
 #include "engine/render/FreeTypeFont.hpp"
 #include "engine/render/Shader.hpp"
@@ -64,26 +66,10 @@ const HostilePath paths[] = {
      true},
 };
 
-struct Outcome {
-    bool asExpected = false;
-    std::string seen;
-};
-
-std::string logged(const LogCapture& log, const std::string& path) {
-    std::string text;
-    for (std::string line : log.lines()) {
-        if (const auto at = line.find(path); at != std::string::npos) {
-            line.replace(at, path.size(), "P");
-        }
-        text += (text.empty() ? "" : " / ") + line;
-    }
-    return text.empty() ? "nothing logged" : text;
-}
-
 Outcome loadTexture(const std::string& path, bool loads, LogCapture& log) {
     std::shared_ptr<Ombrix::Texture> texture;
     const GLuint kept =
-        OmbrixTest::textureNamesKeptBy([&] { texture = Ombrix::Texture::load(path); });
+        OmbrixTest::TextureProbe::namesKeptBy([&] { texture = Ombrix::Texture::load(path); });
     if (texture) {
         return {loads && log.lines().empty(), "loads " + std::to_string(texture->getWidth()) +
                                                   " x " + std::to_string(texture->getHeight())};
@@ -97,7 +83,7 @@ Outcome loadFont(const std::string& path, bool loads, LogCapture& log) {
     const std::string prefix = "[ERROR] Error loading font file: ";
     std::shared_ptr<Ombrix::FreeTypeFont> font;
     const GLuint kept =
-        OmbrixTest::textureNamesKeptBy([&] { font = Ombrix::FreeTypeFont::load(path, 24); });
+        OmbrixTest::TextureProbe::namesKeptBy([&] { font = Ombrix::FreeTypeFont::load(path, 24); });
     const auto lines = log.lines();
     if (font) {
         return {loads && lines.empty(), "loads"};

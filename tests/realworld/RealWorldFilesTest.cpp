@@ -2,11 +2,14 @@
 // tools/fetch-realworld.sh): images against ImageMagick's decoding, fonts against FreeType's
 // own rendering. One ctest test per group of the manifest.
 
-#include "realworld/FontReference.hpp"
 #include "realworld/Manifest.hpp"
+#include "realworld/Outcome.hpp"
 #include "realworld/Results.hpp"
 #include "support/GlContext.hpp"
-#include "support/MemoryLogger.hpp"
+#include "support/LogCapture.hpp"
+#include "support/ReferenceFont.hpp"
+#include "support/TextureProbe.hpp"
+#include "support/files/FileContents.hpp"
 
 #include "engine/render/FreeTypeFont.hpp"
 #include "engine/render/Texture.hpp"
@@ -28,15 +31,13 @@ namespace {
 using namespace OmbrixTest::RealWorld;
 using OmbrixTest::GlContext;
 using OmbrixTest::LogCapture;
+using OmbrixTest::ReferenceFont;
+using OmbrixTest::ReferenceGlyph;
+namespace TextureProbe = OmbrixTest::TextureProbe;
 
 // A few times what the largest group needs, sanitizers included.
 constexpr long long memoryLimit = 3LL << 30;
 const std::string sampleText = "Hamburgefonstiv 0123 {[(&%@)]}?";
-
-struct Outcome {
-    bool asExpected = false;
-    std::string seen;
-};
 
 std::vector<std::string> split(const std::string& text, char separator) {
     std::vector<std::string> parts;
@@ -57,16 +58,6 @@ std::string joined(const std::vector<std::string>& parts, const std::string& sep
         text += (text.empty() ? "" : separator) + part;
     }
     return text;
-}
-
-// The log lines of one load, with the path written as P.
-std::string logged(const LogCapture& log, const std::string& path) {
-    std::string text = joined(log.lines(), " / ");
-    for (auto at = text.find(path); !path.empty() && at != std::string::npos;
-         at = text.find(path, at + 1)) {
-        text.replace(at, path.size(), "P");
-    }
-    return text.empty() ? "nothing logged" : text;
 }
 
 // "glyphs@9,24" -> {"glyphs", {9, 24}}
@@ -131,19 +122,10 @@ std::vector<Image> referenceFrames(const Input& input) {
     for (std::string line; std::getline(sizes, line);) {
         Image frame;
         std::istringstream(line) >> frame.width >> frame.height;
-        std::ifstream raw(stem + "-" + std::to_string(frames.size()) + ".rgba", std::ios::binary);
-        frame.rgba.assign(std::istreambuf_iterator<char>(raw), std::istreambuf_iterator<char>());
+        frame.rgba = OmbrixTest::readBytes(stem + "-" + std::to_string(frames.size()) + ".rgba");
         frames.push_back(frame);
     }
     return frames;
-}
-
-std::vector<std::uint8_t> texelsOf(const Ombrix::Texture& texture) {
-    std::vector<std::uint8_t> texels(std::size_t{texture.getWidth()} * texture.getHeight() * 4);
-    glBindTexture(GL_TEXTURE_2D, texture.getId());
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-    return texels;
 }
 
 struct Difference {
@@ -169,7 +151,7 @@ Difference compare(const std::vector<std::uint8_t>& texels, const std::vector<st
 
 Outcome loadedImage(const Input& input, const Ombrix::Texture& texture,
                     const std::vector<std::string>& options) {
-    const std::vector<std::uint8_t> texels = texelsOf(texture);
+    const std::vector<std::uint8_t> texels = TextureProbe::texels(texture.getId());
     const std::string size =
         std::to_string(texture.getWidth()) + " x " + std::to_string(texture.getHeight());
     bool found = false;
@@ -209,7 +191,7 @@ Outcome checkImage(const Input& input, const std::string& token, LogCapture& log
     log.clear();
     std::shared_ptr<Ombrix::Texture> texture;
     const GLuint kept =
-        OmbrixTest::textureNamesKeptBy([&] { texture = Ombrix::Texture::load(input.path); });
+        TextureProbe::namesKeptBy([&] { texture = Ombrix::Texture::load(input.path); });
     const auto lines = log.lines();
     if (texture) {
         Outcome outcome = loadedImage(input, *texture, options);
@@ -243,17 +225,13 @@ int textureExtent(int extent) {
 // Whether the glyph texture of a code holds FreeType's bitmap in its corner and 0 elsewhere.
 bool glyphTextureMatches(const Ombrix::FreeTypeFont& font, unsigned char code,
                          const ReferenceGlyph& glyph) {
-    GLint width = 0;
-    GLint height = 0;
-    glBindTexture(GL_TEXTURE_2D, font.getTexture(code));
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    const GLuint texture = font.getTexture(code);
+    const GLint width = TextureProbe::levelParameter(texture, GL_TEXTURE_WIDTH);
+    const GLint height = TextureProbe::levelParameter(texture, GL_TEXTURE_HEIGHT);
     if (width != textureExtent(glyph.width) || height != textureExtent(glyph.rows)) {
         return false;
     }
-    std::vector<std::uint8_t> texels(static_cast<std::size_t>(width) * height * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    const std::vector<std::uint8_t> texels = TextureProbe::texels(texture);
     for (int row = 0; row < height; ++row) {
         for (int column = 0; column < width; ++column) {
             const bool inside = row < glyph.rows && column < glyph.width;

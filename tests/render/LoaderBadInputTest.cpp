@@ -1,12 +1,14 @@
 // What each loader makes of the files a user may put in data/: every row is a small fixture
 // written by the test, the one line the log must then hold (none on success) and the result.
 
-#include "render/BdfFontFile.hpp"
-#include "render/CffFontFile.hpp"
-#include "render/PngFile.hpp"
 #include "render/RenderFixture.hpp"
-#include "render/TempDir.hpp"
-#include "render/WriteFile.hpp"
+#include "support/TempDir.hpp"
+#include "support/TextureProbe.hpp"
+#include "support/files/BdfFontFile.hpp"
+#include "support/files/BmpFile.hpp"
+#include "support/files/CffFontFile.hpp"
+#include "support/files/FileContents.hpp"
+#include "support/files/PngFile.hpp"
 
 #include "engine/render/FreeTypeFont.hpp"
 #include "engine/render/Shader.hpp"
@@ -19,9 +21,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -30,15 +30,12 @@ namespace {
 
 using OmbrixTest::PngColour;
 using OmbrixTest::PngCut;
+using OmbrixTest::readBytes;
 using OmbrixTest::TempDir;
 using OmbrixTest::writeFile;
+namespace TextureProbe = OmbrixTest::TextureProbe;
 
 using Bytes = std::vector<std::uint8_t>;
-
-Bytes readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 Bytes pixels(int width, int height, PngColour colour, int bitDepth = 8) {
     Bytes samples(static_cast<std::size_t>(width) * height * OmbrixTest::samplesPerPixel(colour) *
@@ -80,32 +77,7 @@ std::string corruptedPng(const TempDir& dir) {
 // A 3 x 2 24-bit BMP: decoded by content, whatever the name says.
 std::string bmpNamedPng(const TempDir& dir) {
     const std::string path = dir.file("bitmap.png");
-    Bytes bytes = {'B', 'M'};
-    const auto put32 = [&bytes](std::uint32_t value) {
-        for (int shift = 0; shift < 32; shift += 8) {
-            bytes.push_back(static_cast<std::uint8_t>(value >> shift));
-        }
-    };
-    const auto put16 = [&bytes](std::uint16_t value) {
-        bytes.push_back(static_cast<std::uint8_t>(value));
-        bytes.push_back(static_cast<std::uint8_t>(value >> 8));
-    };
-    constexpr std::uint32_t rowBytes = 12; // 3 pixels of 3 bytes, padded to 4
-    put32(14 + 40 + rowBytes * 2);
-    put32(0);
-    put32(14 + 40);
-    put32(40);
-    put32(3);
-    put32(2);
-    put16(1);
-    put16(24);
-    for (const std::uint32_t field : {0u, rowBytes * 2, 2835u, 2835u, 0u, 0u}) {
-        put32(field);
-    }
-    for (int i = 0; i < 2; ++i) {
-        bytes.insert(bytes.end(), {10, 20, 30, 40, 50, 60, 70, 80, 90, 0, 0, 0});
-    }
-    writeFile(path, bytes);
+    OmbrixTest::writeBmp(path, 3, 2, pixels(3, 2, PngColour::Rgba));
     return path;
 }
 
@@ -253,7 +225,7 @@ TEST_F(LoaderBadInput, TextureLogsOneLineAndReturnsEmptyOrLoadsTheDecodedImage) 
         log.clear();
         std::shared_ptr<Ombrix::Texture> texture;
         const GLuint kept =
-            OmbrixTest::textureNamesKeptBy([&] { texture = Ombrix::Texture::load(path); });
+            TextureProbe::namesKeptBy([&] { texture = Ombrix::Texture::load(path); });
         if (c.suffix != nullptr) {
             EXPECT_EQ(log.lines(), std::vector<std::string>{prefix + path + c.suffix});
             EXPECT_FALSE(texture);
@@ -265,10 +237,8 @@ TEST_F(LoaderBadInput, TextureLogsOneLineAndReturnsEmptyOrLoadsTheDecodedImage) 
         EXPECT_EQ(kept, 1u);
         EXPECT_EQ(texture->getWidth(), c.width);
         EXPECT_EQ(texture->getHeight(), c.height);
-        GLint stored = 0;
-        glBindTexture(GL_TEXTURE_2D, texture->getId());
-        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &stored);
-        EXPECT_EQ(stored, static_cast<GLint>(c.height));
+        EXPECT_EQ(TextureProbe::levelParameter(texture->getId(), GL_TEXTURE_HEIGHT),
+                  static_cast<GLint>(c.height));
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
 }
@@ -346,7 +316,7 @@ TEST_F(LoaderBadInput, FontLogsOneFreeTypeLineAndReturnsEmptyOrLoadsTheFace) {
         log.clear();
         std::shared_ptr<Ombrix::FreeTypeFont> font;
         const GLuint kept =
-            OmbrixTest::textureNamesKeptBy([&] { font = Ombrix::FreeTypeFont::load(path, 24); });
+            TextureProbe::namesKeptBy([&] { font = Ombrix::FreeTypeFont::load(path, 24); });
         if (c.line != nullptr) {
             EXPECT_EQ(log.lines(), std::vector<std::string>{c.line});
             EXPECT_FALSE(font);

@@ -1,8 +1,8 @@
 #include "engine/render/Shader.hpp"
 
 #include "render/RenderFixture.hpp"
-#include "render/TempDir.hpp"
-#include "render/WriteFile.hpp"
+#include "support/TempDir.hpp"
+#include "support/files/FileContents.hpp"
 
 #include <gtest/gtest.h>
 

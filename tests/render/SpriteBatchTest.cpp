@@ -1,9 +1,11 @@
 #include "engine/render/SpriteBatch.hpp"
 
-#include "render/PngFile.hpp"
 #include "render/RenderFixture.hpp"
-#include "render/TempDir.hpp"
 #include "support/AllocationCounter.hpp"
+#include "support/ChildChecks.hpp"
+#include "support/CurrentDirectory.hpp"
+#include "support/TempDir.hpp"
+#include "support/files/PngFile.hpp"
 
 #include "engine/render/Sprite.hpp"
 #include "engine/render/Texture.hpp"
@@ -26,6 +28,8 @@ namespace {
 
 using Ombrix::SpriteBatch;
 using Ombrix::Texture;
+using OmbrixTest::Box;
+using OmbrixTest::ChildChecks;
 using OmbrixTest::Frame;
 using OmbrixTest::Pixel;
 using OmbrixTest::RenderFixture;
@@ -72,34 +76,6 @@ Pixel quadrants(int x, int y) {
         return x < 20 ? red : green;
     }
     return x < 20 ? blue : white;
-}
-
-struct Box {
-    int left;
-    int top;
-    int right; // inclusive
-    int bottom;
-};
-
-bool operator==(const Box& a, const Box& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
-std::ostream& operator<<(std::ostream& out, const Box& box) {
-    return out << "x " << box.left << "-" << box.right << ", y " << box.top << "-" << box.bottom;
-}
-
-Box litBox(const Frame& frame) {
-    Box box{frame.width, frame.height, -1, -1};
-    for (int y = 0; y < frame.height; ++y) {
-        for (int x = 0; x < frame.width; ++x) {
-            if (frame.lit(x, y)) {
-                box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x),
-                       std::max(box.bottom, y)};
-            }
-        }
-    }
-    return box;
 }
 
 bool near(const Pixel& seen, const Pixel& expected) {
@@ -286,7 +262,7 @@ TEST_F(SpriteBatchTest, OptionsCutScaleTurnAndTintTheQuad) {
         batch.end();
 
         const Frame frame = gl.read();
-        EXPECT_EQ(litBox(frame), c.box);
+        EXPECT_EQ(frame.litBox(), c.box);
         const std::vector<Sample> everywhere =
             c.samples.empty() ? std::vector<Sample>{{c.box.left, c.box.top, green},
                                                     {c.box.right, c.box.bottom, green}}
@@ -366,7 +342,7 @@ TEST_F(SpriteBatchTest, WindowResizeMovesNothingInWindowPixels) {
         return gl.read();
     };
     const Frame small = drawFrame();
-    const Box drawn = litBox(small);
+    const Box drawn = small.litBox();
     ASSERT_TRUE(drawn.left == 50 && drawn.top == 40 && drawn.right < 300 && drawn.bottom < 200)
         << drawn;
 
@@ -375,7 +351,7 @@ TEST_F(SpriteBatchTest, WindowResizeMovesNothingInWindowPixels) {
 
     // The same pixels are covered; a turned texel may round to a neighbouring value, since
     // clip coordinates differ with the window size.
-    EXPECT_EQ(litBox(large), litBox(small));
+    EXPECT_EQ(large.litBox(), small.litBox());
     for (int y = 0; y < small.height; ++y) {
         for (int x = 0; x < small.width; ++x) {
             ASSERT_EQ(large.lit(x, y), small.lit(x, y)) << x << "," << y;
@@ -464,7 +440,7 @@ TEST_F(SpriteBatchTest, EmptyTextureIsFatalAndTheBatchGoesOn) {
 
         EXPECT_EQ(log.lines(), std::vector<std::string>{"[FATAL] Sprite texture can't be null!"});
         EXPECT_EQ(batch.getDrawCalls(), 1);
-        EXPECT_EQ(litBox(gl.read()), (Box{0, 0, 7, 7}));
+        EXPECT_EQ(gl.read().litBox(), (Box{0, 0, 7, 7}));
     }
 }
 
@@ -492,50 +468,37 @@ TEST_F(SpriteBatchTest, DrawingAllocatesNothingAfterTheFirstFrame) {
     EXPECT_GT(batch.getDrawCalls(), 1000);
 }
 
+int firstFlushWithoutShaders() {
+    ChildChecks checks;
+    auto& gl = OmbrixTest::GlContext::get();
+    gl.clear(0.0f, 0.0f, 0.0f);
+    const TempDir images;
+    const auto texture = solid(images, "texture", red);
+    const TempDir empty;
+    const OmbrixTest::CurrentDirectory inside(empty.get());
+    OmbrixTest::LogCapture log;
+    SpriteBatch batch;
+    batch.begin();
+    batch.draw(texture, 0.0f, 0.0f);
+    checks.expectRuntimeError([&] { batch.end(); }, "Failed to create shader for sprite batch!");
+    checks.expectEqual(
+        log.lines(),
+        std::vector<std::string>{"[ERROR] Error loading shader: shaders/spriteBatch.vert",
+                                 "[FATAL] Failed to create shader for sprite batch!"},
+        "log");
+    log.clear();
+    batch.begin();
+    batch.draw(texture, 0.0f, 0.0f);
+    batch.end();
+    checks.expectEqual(log.lines(), std::vector<std::string>{}, "log of a later flush");
+    checks.expect(!gl.read().lit(1, 1), "a later flush draws nothing");
+    checks.expectEqual(batch.getDrawCalls(), 0, "draw calls of a later flush");
+    return checks.result();
+}
+
 // The program is built once per process, so its failure needs a fresh one.
 TEST(SpriteBatchDeathTest, MissingShaderFailsTheFirstFlushOnceAndLaterOnesDrawNothing) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(OmbrixTest::finishChild([] {
-                    std::string problems;
-                    auto& gl = OmbrixTest::GlContext::get();
-                    gl.clear(0.0f, 0.0f, 0.0f);
-                    const TempDir images;
-                    const auto texture = solid(images, "texture", red);
-                    const TempDir empty;
-                    std::filesystem::current_path(empty.get());
-                    OmbrixTest::LogCapture log;
-                    SpriteBatch batch;
-                    batch.begin();
-                    batch.draw(texture, 0.0f, 0.0f);
-                    try {
-                        batch.end();
-                        problems += "no error raised\n";
-                    } catch (const std::runtime_error& error) {
-                        if (std::string(error.what()) !=
-                            "Failed to create shader for sprite batch!") {
-                            problems += std::string("raised: ") + error.what() + "\n";
-                        }
-                    }
-                    const std::vector<std::string> expected = {
-                        "[ERROR] Error loading shader: shaders/spriteBatch.vert",
-                        "[FATAL] Failed to create shader for sprite batch!"};
-                    if (log.lines() != expected) {
-                        problems += "unexpected log:\n";
-                        for (const auto& line : log.lines()) {
-                            problems += line + "\n";
-                        }
-                    }
-                    log.clear();
-                    batch.begin();
-                    batch.draw(texture, 0.0f, 0.0f);
-                    batch.end();
-                    if (!log.lines().empty() || gl.read().lit(1, 1) || batch.getDrawCalls() != 0) {
-                        problems += "a later flush retried or drew\n";
-                    }
-                    std::filesystem::current_path("/");
-                    return problems;
-                }()),
-                ::testing::ExitedWithCode(0), "");
+    OMBRIX_EXPECT_IN_OWN_PROCESS(firstFlushWithoutShaders);
 }
 
 } // namespace

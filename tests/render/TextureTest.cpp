@@ -1,11 +1,12 @@
 #include "engine/render/Texture.hpp"
 
-#include "render/BmpFile.hpp"
-#include "render/PngFile.hpp"
 #include "render/RenderFixture.hpp"
-#include "render/TempDir.hpp"
-#include "render/TgaFile.hpp"
-#include "render/WriteFile.hpp"
+#include "support/TempDir.hpp"
+#include "support/TextureProbe.hpp"
+#include "support/files/BmpFile.hpp"
+#include "support/files/FileContents.hpp"
+#include "support/files/PngFile.hpp"
+#include "support/files/TgaFile.hpp"
 
 #include "engine/render/Sprite.hpp"
 
@@ -51,17 +52,7 @@ std::vector<std::uint8_t> opaque(std::vector<std::uint8_t> rgba) {
 
 // The texture's level 0 as RGBA bytes.
 std::vector<std::uint8_t> texels(const Ombrix::Texture& texture) {
-    std::vector<std::uint8_t> bytes(std::size_t{4} * texture.getWidth() * texture.getHeight());
-    glBindTexture(GL_TEXTURE_2D, texture.getId());
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
-    return bytes;
-}
-
-GLint levelParameter(const Ombrix::Texture& texture, GLenum name) {
-    GLint value = 0;
-    glBindTexture(GL_TEXTURE_2D, texture.getId());
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, name, &value);
-    return value;
+    return OmbrixTest::TextureProbe::texels(texture.getId());
 }
 
 class TextureTest : public RenderFixture {
@@ -90,7 +81,9 @@ TEST_F(TextureTest, UploadsRgbAndRgbaImagesTexelForTexel) {
         ASSERT_TRUE(texture);
         EXPECT_EQ(texture->getWidth(), static_cast<std::uint32_t>(c.width));
         EXPECT_EQ(texture->getHeight(), static_cast<std::uint32_t>(c.height));
-        EXPECT_EQ(levelParameter(*texture, GL_TEXTURE_INTERNAL_FORMAT), GL_RGBA);
+        EXPECT_EQ(
+            OmbrixTest::TextureProbe::levelParameter(texture->getId(), GL_TEXTURE_INTERNAL_FORMAT),
+            GL_RGBA);
         // RGB images come back opaque: the upload format had no alpha.
         EXPECT_EQ(texels(*texture), c.colour == PngColour::Rgba
                                         ? samples
@@ -255,9 +248,9 @@ TEST_F(TextureTest, RejectsWhatItCannotDecodeOrUploadWithoutCreatingATexture) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         log.clear();
-        EXPECT_EQ(
-            OmbrixTest::textureNamesKeptBy([&] { EXPECT_FALSE(Ombrix::Texture::load(c.path)); }),
-            0u);
+        EXPECT_EQ(OmbrixTest::TextureProbe::namesKeptBy(
+                      [&] { EXPECT_FALSE(Ombrix::Texture::load(c.path)); }),
+                  0u);
         EXPECT_EQ(log.lines(), std::vector<std::string>{c.line});
     }
 }

@@ -7,7 +7,6 @@
 namespace {
 
 std::atomic<std::size_t> allocationCount{0};
-std::atomic<std::size_t> deallocationCount{0};
 
 void* allocateOrNull(std::size_t size) noexcept {
     allocationCount.fetch_add(1, std::memory_order_relaxed);
@@ -22,10 +21,7 @@ void* allocate(std::size_t size) {
 }
 
 void release(void* memory) noexcept {
-    if (memory != nullptr) {
-        deallocationCount.fetch_add(1, std::memory_order_relaxed);
-        std::free(memory);
-    }
+    std::free(memory);
 }
 
 } // namespace
@@ -65,17 +61,12 @@ void operator delete[](void* memory, std::size_t) noexcept {
 
 namespace OmbrixTest {
 
-AllocationCounter::AllocationCounter()
-    : startAllocations(allocationCount.load()), startDeallocations(deallocationCount.load()) {}
+AllocationCounter::AllocationCounter() : startAllocations(allocationCount.load()) {}
 
 AllocationCounter::~AllocationCounter() = default;
 
 std::size_t AllocationCounter::allocations() const {
     return allocationCount.load() - startAllocations;
-}
-
-std::size_t AllocationCounter::deallocations() const {
-    return deallocationCount.load() - startDeallocations;
 }
 
 } // namespace OmbrixTest

@@ -47,6 +47,14 @@ std::array<std::uint8_t, 4> CpuImage::at(int x, int y) const {
     return {rgba[at], rgba[at + 1], rgba[at + 2], rgba[at + 3]};
 }
 
+void CpuImage::set(int x, int y, const std::array<std::uint8_t, 4>& pixel) {
+    std::copy(pixel.begin(), pixel.end(), rgba.begin() + static_cast<std::ptrdiff_t>(offset(x, y)));
+}
+
+bool CpuImage::operator==(const CpuImage& other) const {
+    return width == other.width && height == other.height && rgba == other.rgba;
+}
+
 void CpuImage::blendOver(const CpuImage& source, int x, int y) {
     for (int sy = 0; sy < source.height; ++sy) {
         for (int sx = 0; sx < source.width; ++sx) {

@@ -19,6 +19,8 @@ public:
     [[nodiscard]] int getWidth() const { return width; }
     [[nodiscard]] int getHeight() const { return height; }
     [[nodiscard]] std::array<std::uint8_t, 4> at(int x, int y) const;
+    void set(int x, int y, const std::array<std::uint8_t, 4>& pixel);
+    bool operator==(const CpuImage& other) const;
 
     /// Draws `source` with its top-left corner at (x, y) as GL does with blending on and
     /// glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA), rounding every channel to 8 bits.

@@ -1,6 +1,6 @@
-#include "render/BmpFile.hpp"
+#include "support/files/BmpFile.hpp"
 
-#include "render/WriteFile.hpp"
+#include "support/files/FileContents.hpp"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
-#include "render/BdfFontFile.hpp"
+#include "support/files/BdfFontFile.hpp"
 
-#include "render/WriteFile.hpp"
+#include "support/files/FileContents.hpp"
 
 #include <cstdio>
 

@@ -1,11 +1,11 @@
-#include "realworld/FontReference.hpp"
+#include "support/ReferenceFont.hpp"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <memory>
 
-namespace OmbrixTest::RealWorld {
+namespace OmbrixTest {
 namespace {
 
 struct LibraryDeleter {
@@ -101,4 +101,4 @@ std::vector<float> ReferenceFont::draw(const std::string& text, int x, int basel
     return grey;
 }
 
-} // namespace OmbrixTest::RealWorld
+} // namespace OmbrixTest

@@ -1,6 +1,6 @@
-#include "render/TgaFile.hpp"
+#include "support/files/TgaFile.hpp"
 
-#include "render/WriteFile.hpp"
+#include "support/files/FileContents.hpp"
 
 #include <stdexcept>
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace OmbrixTest::RealWorld {
+namespace OmbrixTest {
 
 /// One glyph as FreeType renders it by itself: 8-bit coverage, rows top first.
 struct ReferenceGlyph {
@@ -36,4 +36,4 @@ private:
     std::vector<ReferenceGlyph> glyphs;
 };
 
-} // namespace OmbrixTest::RealWorld
+} // namespace OmbrixTest

@@ -1,6 +1,6 @@
-#include "render/PngFile.hpp"
+#include "support/files/PngFile.hpp"
 
-#include "render/WriteFile.hpp"
+#include "support/files/FileContents.hpp"
 
 #include <zlib.h>
 
