@@ -10,6 +10,13 @@ constexpr int windowWidth = 800;
 constexpr int windowHeight = 600;
 constexpr const char* spriteImage = "images/hidden/red.png";
 constexpr int spriteSize = 64;
+// The batch benchmarks: a second 64 × 64 picture to alternate with, and a sheet of eight 64 × 64
+// frames in a 4 × 2 grid.
+constexpr const char* secondSpriteImage = "images/hidden/black.png";
+constexpr const char* sheetImage = "images/bunnies.png";
+constexpr int sheetColumns = 4;
+constexpr int sheetFrames = 8;
+constexpr int batchSprites = 4096;
 constexpr const char* fontPath = "fonts/CabinBold.ttf";
 constexpr int fontPoints = 24; // at 96 dpi: 32 pixels
 constexpr int fontDpi = 96;

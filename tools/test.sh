@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks formatting, then builds and runs every test twice:
-# in a normal build and in an AddressSanitizer + UndefinedBehaviorSanitizer build.
+# Installs what is missing, checks formatting, fetches the real-world test inputs, then builds
+# and runs every test twice: in a normal build and in an AddressSanitizer +
+# UndefinedBehaviorSanitizer build.
 # Runs under xvfb-run when there is no display. Then runs every benchmark once (tools/bench.sh)
 # and fuzzes each loader for a minute (tests/fuzz/run.sh). Last, the suite again, cross-built
 # for Windows and run under Wine (tools/windows.sh).
@@ -10,6 +11,8 @@ jobs="$(nproc)"
 
 "$root/tools/install-deps.sh"
 "$root/tools/check-format.sh"
+# Fonts and images from Debian's packages for tests/realworld/ (downloaded once per checkout).
+"$root/tools/fetch-realworld.sh"
 
 with_display=()
 if [ -z "${DISPLAY:-}" ]; then

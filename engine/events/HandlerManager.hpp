@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <typeindex>
 #include <typeinfo>
@@ -71,6 +72,13 @@ public:
     virtual HandlerPtr addHandler(std::type_index type, typename Handler<E>::Callback callback,
                                   bool weak);
 
+protected:
+    /// How many entries the weak or strong set of `type` holds, ended and expired ones
+    /// included; empty when that map has no entry for `type`.
+    [[nodiscard]] std::optional<std::size_t> entryCount(std::type_index type, bool weak) const {
+        return weak ? sizeOf(weakHandlers, type) : sizeOf(strongHandlers, type);
+    }
+
 private:
     friend class Handler<E>;
 
@@ -105,11 +113,18 @@ private:
         return !handler || !handler->registered;
     }
 
+    // Dropping an ended handler may destroy its callable, whose captures may end, add or raise
+    // anything, this set included. So ended entries are only moved out while walking (node by
+    // node, which allocates nothing) and destroyed once the walk is over.
     template <typename Set> static void sweep(Slot<Set>& slot) {
-        for (auto it = slot.handlers.begin(); it != slot.handlers.end();) {
-            it = ended(*it) ? slot.handlers.erase(it) : std::next(it);
-        }
         slot.dirty = false;
+        Set swept;
+        for (auto it = slot.handlers.begin(); it != slot.handlers.end();) {
+            const auto current = it++;
+            if (ended(*current)) {
+                swept.insert(slot.handlers.extract(current));
+            }
+        }
     }
 
     struct Slots {
@@ -133,6 +148,15 @@ private:
     }
 
     void detach(Handler<E>& handler);
+
+    template <typename Map>
+    static std::optional<std::size_t> sizeOf(const Map& map, std::type_index type) {
+        const auto found = map.find(type);
+        if (found == map.end()) {
+            return std::nullopt;
+        }
+        return found->second.handlers.size();
+    }
 
     std::map<std::type_index, Slot<StrongSet>> strongHandlers;
     std::map<std::type_index, Slot<WeakSet>> weakHandlers;

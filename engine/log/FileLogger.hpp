@@ -12,7 +12,7 @@ namespace Ombrix {
 class FileLogger : public Logger {
 public:
     /// Truncates or creates `path`; throws std::runtime_error when it cannot be opened or is a
-    /// named pipe.
+    /// named pipe that nobody reads.
     explicit FileLogger(const std::string& path);
     ~FileLogger() override;
 
@@ -20,7 +20,11 @@ protected:
     void write(const std::string& line) override;
 
 private:
+    void writeLine(const std::string& line);
+    template <typename Write> void withPipeSafety(Write&& write);
+
     std::unique_ptr<std::ofstream> stream;
+    bool pipe; // whose reader may leave while the game runs
 };
 
 } // namespace Ombrix

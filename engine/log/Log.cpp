@@ -22,6 +22,8 @@ std::unique_ptr<Logger> openProcessLog() {
 
 } // namespace
 
-std::unique_ptr<Logger> gLogger = openProcessLog();
+// The holder itself is left to the end of the process: a global holder would be destroyed,
+// logger and all, while other destructors and late threads may still log.
+std::unique_ptr<Logger>& gLogger = *new std::unique_ptr<Logger>(openProcessLog());
 
 } // namespace Ombrix

@@ -1,13 +1,23 @@
 #include "engine/log/Logger.hpp"
 
 #include <array>
+#include <ctime>
 
 namespace Ombrix {
+namespace {
+
+constexpr std::size_t stampLength = 10; // "[HH:MM:SS]"
+
+} // namespace
 
 void Logger::log(LogLevel level, const std::string& message) {
     std::lock_guard<std::mutex> lock(mutex);
-    std::string line = timestamp();
-    line += levelTag(level);
+    const std::string stamp = timestamp();
+    const std::string tag = levelTag(level);
+    std::string line;
+    line.reserve(stamp.size() + tag.size() + message.size());
+    line += stamp;
+    line += tag;
     line += message;
     write(line);
 }
@@ -20,20 +30,27 @@ std::string Logger::levelTag(int level) {
 }
 
 std::string Logger::timestamp() {
+    // Converting to local time is the costly part of a line, so the stamp of the current second
+    // is kept: per thread, so that no lock is needed however this is called, and in plain bytes
+    // with nothing to destroy, so that it still works in lines logged at exit.
+    struct Cache {
+        std::time_t second = -1;
+        std::array<char, stampLength + 1> text{};
+    };
+    thread_local Cache cache;
+
     const std::time_t now = std::time(nullptr);
-    if (now != stampSecond) {
+    if (now != cache.second) {
         std::tm local{};
 #ifdef _WIN32
         localtime_s(&local, &now);
 #else
         localtime_r(&now, &local);
 #endif
-        std::array<char, 16> text{};
-        std::strftime(text.data(), text.size(), "[%H:%M:%S]", &local);
-        stamp = text.data();
-        stampSecond = now;
+        std::strftime(cache.text.data(), cache.text.size(), "[%H:%M:%S]", &local);
+        cache.second = now;
     }
-    return stamp;
+    return std::string(cache.text.data(), stampLength);
 }
 
 } // namespace Ombrix

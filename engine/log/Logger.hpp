@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <ctime>
 #include <mutex>
 #include <string>
 
@@ -24,7 +23,7 @@ public:
     /// The tag of a level, trailing blank included.
     static std::string levelTag(int level);
 
-    /// "[HH:MM:SS]" in local time.
+    /// "[HH:MM:SS]" in local time; safe from any thread.
     virtual std::string timestamp();
 
 protected:
@@ -33,10 +32,6 @@ protected:
 
 private:
     std::mutex mutex;
-    // Converting to local time is the costly part of a line, so the stamp of the
-    // current second is kept; guarded by the mutex like everything in log().
-    std::time_t stampSecond = -1;
-    std::string stamp;
 };
 
 } // namespace Ombrix

@@ -1,13 +1,14 @@
 #include "engine/render/FreeTypeFont.hpp"
 
 #include "engine/core/Application.hpp"
+#include "engine/core/RegularFile.hpp"
 #include "engine/events/EventManager.hpp"
 #include "engine/log/Log.hpp"
+#include "engine/render/GreyBitmap.hpp"
 #include "engine/render/Shader.hpp"
 #include "engine/render/Sprite.hpp"
 
 #include <SDL.h>
-#include FT_BITMAP_H
 #include FT_GLYPH_H
 #include <glm/gtc/type_ptr.hpp>
 
@@ -56,46 +57,18 @@ private:
     GLint saved = 4;
 };
 
-// An 8-bit grey copy with rows exactly `width` bytes long, so that copying never reads past
-// the bitmap whatever layout FreeType delivered (mono strikes, padded or bottom-up rows).
-class GreyBitmap {
-public:
-    GreyBitmap(FT_Library library, const FT_Bitmap& source) : library(library) {
-        FT_Bitmap_Init(&converted);
-        const bool packedGrey = source.pixel_mode == FT_PIXEL_MODE_GRAY &&
-                                source.pitch == static_cast<int>(source.width);
-        if (packedGrey || FT_Bitmap_Convert(library, &source, &converted, 1) != 0) {
-            view = &source;
-            return;
-        }
-        view = &converted;
-        // Conversions from fewer grey levels keep their level numbers: stretch them to 0-255.
-        if (converted.num_grays > 1 && converted.num_grays != 256) {
-            const std::size_t bytes = static_cast<std::size_t>(converted.rows) * converted.width;
-            for (std::size_t i = 0; i < bytes; ++i) {
-                converted.buffer[i] = static_cast<unsigned char>(converted.buffer[i] * 255 /
-                                                                 (converted.num_grays - 1));
-            }
-        }
-    }
-    GreyBitmap(const GreyBitmap&) = delete;
-    GreyBitmap& operator=(const GreyBitmap&) = delete;
-    ~GreyBitmap() { FT_Bitmap_Done(library, &converted); }
-
-    /// True when rows can be read as `width` grey bytes each.
-    [[nodiscard]] bool usable() const {
-        return view->pixel_mode == FT_PIXEL_MODE_GRAY &&
-               view->pitch == static_cast<int>(view->width);
-    }
-    [[nodiscard]] const FT_Bitmap& bitmap() const { return *view; }
-
-private:
-    FT_Library library;
-    FT_Bitmap converted;
-    const FT_Bitmap* view = nullptr;
-};
-
 Shader fontShader;
+
+// Every code the font lacks shows its missing glyph, so one oversized glyph costs its
+// texture up to 128 times.
+bool oversized(long width, long rows, int maxExtent) {
+    if (width <= maxExtent && rows <= maxExtent) {
+        return false;
+    }
+    gLogger->log(Error, "Error loading font file: glyph larger than " +
+                            std::to_string(FreeTypeFont::maxGlyphEms) + " em");
+    return true;
+}
 
 std::map<int, std::string> buildErrorTable() {
     std::map<int, std::string> table;
@@ -152,6 +125,16 @@ int FreeTypeFont::getTextWidth(const std::string& text) const {
 }
 
 std::shared_ptr<FreeTypeFont> FreeTypeFont::load(const std::string& path, int size) {
+    if (size < minSize || size > maxSize) {
+        gLogger->log(Error, "Error loading font file: size outside " + std::to_string(minSize) +
+                                " to " + std::to_string(maxSize) + " points");
+        return nullptr;
+    }
+    // Opening a pipe would block until a writer comes; reading a device may never end.
+    if (!detail::regularFileSize(path)) {
+        gLogger->log(Error, "Error loading font file: " + errorText(FT_Err_Cannot_Open_Resource));
+        return nullptr;
+    }
     FT_Library rawLibrary = nullptr;
     if (const FT_Error error = FT_Init_FreeType(&rawLibrary); error != 0) {
         gLogger->log(Error, "Error initializing FreeType Library: " + errorText(error));
@@ -164,7 +147,13 @@ std::shared_ptr<FreeTypeFont> FreeTypeFont::load(const std::string& path, int si
         return nullptr;
     }
     FacePtr face(rawFace);
-    FT_Set_Char_Size(face.get(), size * 64, size * 64, 96, 96);
+    // Fails for a font of bitmap strikes alone at a size it has no strike for.
+    if (const FT_Error error = FT_Set_Char_Size(face.get(), size * 64, size * 64, 96, 96);
+        error != 0) {
+        gLogger->log(Error, "Error loading font file: " + errorText(error));
+        return nullptr;
+    }
+    const int maxExtent = (maxGlyphEms * size * 96 + 71) / 72; // in pixels, rounded up
 
     std::array<GLuint, glyphCount> textures{};
     glGenTextures(static_cast<GLsizei>(glyphCount), textures.data());
@@ -182,7 +171,8 @@ std::shared_ptr<FreeTypeFont> FreeTypeFont::load(const std::string& path, int si
     {
         const TightUnpacking unpacking;
         for (FT_ULong code = 0; code < glyphCount; ++code) {
-            if (!buildGlyph(code, face.get(), quads, font->textures[code], font->advances[code])) {
+            if (!buildGlyph(code, face.get(), maxExtent, quads, font->textures[code],
+                            font->advances[code])) {
                 return nullptr;
             }
         }
@@ -224,7 +214,7 @@ void FreeTypeFont::buildProgram() {
         std::type_index(typeid(WindowResize)), [](Event*) { updateProjection(); }, false);
 }
 
-bool FreeTypeFont::buildGlyph(FT_ULong code, FT_Face face, std::vector<float>& quads,
+bool FreeTypeFont::buildGlyph(FT_ULong code, FT_Face face, int maxExtent, std::vector<float>& quads,
                               GLuint texture, int& advance) {
     if (const FT_Error error =
             FT_Load_Glyph(face, FT_Get_Char_Index(face, code), FT_LOAD_FORCE_AUTOHINT);
@@ -239,6 +229,12 @@ bool FreeTypeFont::buildGlyph(FT_ULong code, FT_Face face, std::vector<float>& q
     }
     GlyphPtr glyph(rawGlyph);
     if (glyph->format != FT_GLYPH_FORMAT_BITMAP) {
+        // Rasterising allocates the whole bitmap, so an oversized outline is refused first.
+        FT_BBox box{};
+        FT_Glyph_Get_CBox(glyph.get(), FT_GLYPH_BBOX_PIXELS, &box);
+        if (oversized(box.xMax - box.xMin, box.yMax - box.yMin, maxExtent)) {
+            return false;
+        }
         // On failure the handle still refers to the untouched outline glyph.
         FT_Glyph converted = glyph.release();
         const FT_Error error = FT_Glyph_To_Bitmap(&converted, FT_RENDER_MODE_NORMAL, nullptr, 1);
@@ -249,7 +245,10 @@ bool FreeTypeFont::buildGlyph(FT_ULong code, FT_Face face, std::vector<float>& q
         }
     }
     const auto* bitmapGlyph = reinterpret_cast<const FT_BitmapGlyphRec*>(glyph.get());
-    const GreyBitmap grey(glyph->library, bitmapGlyph->bitmap);
+    if (oversized(bitmapGlyph->bitmap.width, bitmapGlyph->bitmap.rows, maxExtent)) {
+        return false;
+    }
+    const detail::GreyBitmap grey(glyph->library, bitmapGlyph->bitmap);
     const FT_Bitmap& bitmap = grey.bitmap();
     const int width = grey.usable() ? static_cast<int>(bitmap.width) : 0;
     const int rows = grey.usable() ? static_cast<int>(bitmap.rows) : 0;

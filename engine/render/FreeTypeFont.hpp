@@ -27,9 +27,21 @@ public:
     /// GL context is gone.
     ~FreeTypeFont();
 
-    /// Loads the font at `path` at `size` points on a 96 dpi raster. Logs and returns an empty
-    /// pointer when FreeType fails; logs at Fatal and throws std::runtime_error when the font
-    /// program cannot be built.
+    /// The sizes load() takes, in points. At the largest the em is 256 pixels, so a glyph of
+    /// maxGlyphEms still fits the 1024-texel textures every OpenGL 4.0 driver takes.
+    static constexpr int minSize = 1;
+    static constexpr int maxSize = 192;
+    /// A glyph bitmap wider or higher than this many em fails the load. Real fonts stay below
+    /// 1.5 em (2.25 em at 1 point, where a pixel is most of the em); the bound keeps a hostile
+    /// font's 128 textures within about 16 times what em-square glyphs take: 8 MiB at 24
+    /// points, 512 MiB at maxSize.
+    static constexpr int maxGlyphEms = 4;
+
+    /// Loads the font at `path` at `size` points on a 96 dpi raster, an em of size * 4 / 3
+    /// pixels. Logs one Error line and returns an empty pointer when `size` is outside minSize
+    /// to maxSize, when `path` is no regular file, when FreeType fails (a font of bitmap strikes
+    /// alone does at sizes it has no strike for) or when a glyph is larger than maxGlyphEms.
+    /// Logs at Fatal and throws std::runtime_error when the font program cannot be built.
     [[nodiscard]] static std::shared_ptr<FreeTypeFont> load(const std::string& path, int size);
 
     /// Draws `text` with the first glyph's origin at `x` and the baseline at `y`, in `colour`
@@ -49,8 +61,8 @@ public:
     [[nodiscard]] static int textureExtent(int extent);
 
 private:
-    [[nodiscard]] static bool buildGlyph(FT_ULong code, FT_Face face, std::vector<float>& quads,
-                                         GLuint texture, int& advance);
+    [[nodiscard]] static bool buildGlyph(FT_ULong code, FT_Face face, int maxExtent,
+                                         std::vector<float>& quads, GLuint texture, int& advance);
     static void buildProgram();
     static void updateProjection();
 

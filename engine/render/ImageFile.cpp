@@ -1,10 +1,13 @@
 #include "engine/render/ImageFile.hpp"
 
+#include "engine/core/RegularFile.hpp"
+
 #include <SDL_image.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace Ombrix {
 namespace {
@@ -77,48 +80,109 @@ std::uint32_t bigEndian(const std::uint8_t* bytes) {
            std::uint32_t{bytes[2]} << 8 | bytes[3];
 }
 
-// False for a PNG with a chunk before its pixels that declares more data than the file still
-// holds. Such a file fails to decode anyway, since what lies past the end reads as zeros, but
-// libpng first allocates the declared length, up to 2 GB, to read the chunk: a few kilobytes
-// of damaged file must not cost that. Other files pass; the file is left at its start.
-bool pngHeaderChunksFit(SDL_RWops* file) {
+// What the chunks before a PNG's pixels tell.
+struct PngHeader {
+    // False when a chunk declares more data than the file still holds. Such a file fails to
+    // decode anyway, since what lies past the end reads as zeros, but libpng first allocates
+    // the declared length, up to 2 GB, to read the chunk: a few kilobytes of damaged file must
+    // not cost that.
+    bool chunksFit = true;
+    // The transparent colour of a 16-bit RGB image, cut to 8 bits as the decoder cuts the
+    // samples: it keeps the high bytes, while SDL_image makes the key of the low ones.
+    std::optional<SDL_Color> wideKey;
+};
+
+// Reads the chunks before the pixels of a PNG; other files give the default. The file is left
+// at its start.
+PngHeader readPngHeader(SDL_RWops* file) {
     static constexpr std::uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     const Sint64 size = SDL_RWsize(file);
     std::uint8_t header[8] = {};
-    bool fits = true;
+    PngHeader png;
+    bool wideRgb = false;
     if (SDL_RWread(file, header, sizeof header, 1) == 1 &&
         std::memcmp(header, signature, sizeof header) == 0) {
         Sint64 chunk = sizeof header;
-        while (fits && SDL_RWseek(file, chunk, RW_SEEK_SET) == chunk &&
+        while (png.chunksFit && SDL_RWseek(file, chunk, RW_SEEK_SET) == chunk &&
                SDL_RWread(file, header, sizeof header, 1) == 1 &&
                std::memcmp(header + 4, "IDAT", 4) != 0 && std::memcmp(header + 4, "IEND", 4) != 0) {
-            const Sint64 dataEnd = chunk + 8 + bigEndian(header);
-            fits = dataEnd <= size;
+            const std::uint32_t length = bigEndian(header);
+            const Sint64 dataEnd = chunk + 8 + length;
+            png.chunksFit = dataEnd <= size;
             chunk = dataEnd + 4;
+            std::uint8_t data[13] = {};
+            if (std::memcmp(header + 4, "IHDR", 4) == 0 && length == 13 &&
+                SDL_RWread(file, data, 13, 1) == 1) {
+                wideRgb = data[8] == 16 && data[9] == 2; // bit depth, colour type
+            } else if (std::memcmp(header + 4, "tRNS", 4) == 0 && wideRgb && length == 6 &&
+                       SDL_RWread(file, data, 6, 1) == 1) {
+                png.wideKey = SDL_Color{data[0], data[2], data[4], 255};
+            }
         }
     }
     SDL_RWseek(file, 0, RW_SEEK_SET);
-    return fits;
+    return png;
+}
+
+// libjpeg hands a CMYK (or YCCK) JPEG over as stored, four bytes C, M, Y, K a pixel in
+// Adobe's inverted form (255 is no ink), and SDL_image puts them in a 32-bit surface as if
+// they were B, G, R, A. A pixel's red is then C * K / 255, and so on.
+ImageFile::SurfacePtr rgbFromInvertedCmyk(const SDL_Surface& cmyk) {
+    ImageFile::SurfacePtr rgb(
+        SDL_CreateRGBSurfaceWithFormat(0, cmyk.w, cmyk.h, 24, SDL_PIXELFORMAT_RGB24));
+    if (!rgb) {
+        return nullptr;
+    }
+    for (int y = 0; y < cmyk.h; ++y) {
+        const auto* in =
+            static_cast<const std::uint8_t*>(cmyk.pixels) + std::ptrdiff_t{y} * cmyk.pitch;
+        auto* out = static_cast<std::uint8_t*>(rgb->pixels) + std::ptrdiff_t{y} * rgb->pitch;
+        for (int x = 0; x < cmyk.w; ++x, in += 4, out += 3) {
+            for (int channel = 0; channel < 3; ++channel) {
+                out[channel] = static_cast<std::uint8_t>((in[channel] * in[3] + 127) / 255);
+            }
+        }
+    }
+    return rgb;
 }
 
 } // namespace
 
 ImageFile::SurfacePtr ImageFile::decode(const std::string& path) {
+    // Opening a named pipe waits for a writer; reading a device may never end.
+    if (!detail::regularFileSize(path)) {
+        SDL_SetError("not a regular file");
+        return nullptr;
+    }
     RwOpsPtr file = openZeroPadded(path);
     if (!file) {
         return nullptr;
     }
-    if (!pngHeaderChunksFit(file.get())) {
+    const PngHeader png = readPngHeader(file.get());
+    if (!png.chunksFit) {
         SDL_SetError("the PNG file is cut short");
         return nullptr;
     }
+    const bool jpeg = IMG_isJPG(file.get()) != 0;
     const auto dot = path.rfind('.');
     const char* type = dot == std::string::npos ? nullptr : path.c_str() + dot + 1;
     SurfacePtr surface(IMG_LoadTyped_RW(file.release(), 1, type));
+    if (!surface) {
+        return nullptr;
+    }
     // SDL_image "decodes" a bare GIMP XCF signature as a 0 x 0 image.
-    if (surface && (surface->w == 0 || surface->h == 0)) {
+    if (surface->w == 0 || surface->h == 0) {
         SDL_SetError("the image has no pixels");
         return nullptr;
+    }
+    // Its JPEG reader gives a 32-bit surface for CMYK images only.
+    if (jpeg && surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
+        return rgbFromInvertedCmyk(*surface);
+    }
+    if (png.wideKey && SDL_HasColorKey(surface.get())) {
+        SDL_SetColorKey(
+            surface.get(), SDL_TRUE,
+            SDL_MapRGB(surface->format, png.wideKey->r, png.wideKey->g, png.wideKey->b));
     }
     return surface;
 }

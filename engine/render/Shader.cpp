@@ -1,12 +1,11 @@
 #include "engine/render/Shader.hpp"
 
+#include "engine/core/RegularFile.hpp"
 #include "engine/log/Log.hpp"
 
 #include <SDL.h>
 
-#include <filesystem>
 #include <fstream>
-#include <system_error>
 #include <vector>
 
 namespace Ombrix {
@@ -76,9 +75,8 @@ bool Shader::compile(GLenum type, const std::string& source) {
 }
 
 bool Shader::readSource(const std::string& path, std::string& source) {
-    // Some platforms open a directory like a file; it still has no text to read.
-    std::error_code notADirectory;
-    if (std::filesystem::is_directory(path, notADirectory)) {
+    const auto size = detail::regularFileSize(path);
+    if (!size || *size > maxSourceBytes) {
         return false;
     }
     std::ifstream file(path);

@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,7 +25,7 @@ public:
     /// Compiles one stage and keeps it for link(); logs the compile log and returns false on
     /// failure.
     [[nodiscard]] bool compile(GLenum type, const std::string& source);
-    /// Reads `path` (see readSource) and compiles it; false when the file cannot be opened.
+    /// Reads `path` (see readSource) and compiles it; false when the file cannot be read.
     [[nodiscard]] bool loadFromFile(GLenum type, const std::string& path);
     /// Creates and links the program; logs the link log and returns false on failure.
     /// Either way the shader counts as created afterwards.
@@ -36,8 +37,12 @@ public:
     [[nodiscard]] GLuint getProgram() const { return program; }
 
     /// Reads a shader file line by line, each line followed by CR LF; an empty file gives an
-    /// empty source. False when the file cannot be opened or is a directory.
+    /// empty source. False for anything but a regular file of at most maxSourceBytes that
+    /// opens: a pipe would block the reading, a device such as /dev/zero would never end it.
     [[nodiscard]] static bool readSource(const std::string& path, std::string& source);
+
+    /// Far beyond any real shader, small enough that reading one costs little memory.
+    static constexpr std::uintmax_t maxSourceBytes = 8 * 1024 * 1024;
 
 private:
     /// Logs and answers true once the program exists.

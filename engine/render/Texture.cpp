@@ -5,11 +5,15 @@
 
 #include <SDL.h>
 
+#include <cstddef>
+#include <iterator>
+#include <optional>
+
 namespace Ombrix {
 namespace {
 
-// The decoder lays PNG pixels out as R, G, B (, A) bytes whatever the masks say, so only the
-// depth and the presence of alpha decide the upload format; 0 means unsupported.
+// Only the depth and the presence of alpha decide whether an image can be uploaded: 24 bits
+// without alpha or 32 with it. 0 means unsupported.
 GLenum uploadFormat(const SDL_PixelFormat& format) {
     if (format.BitsPerPixel == 24 && format.Amask == 0) {
         return GL_RGB;
@@ -19,6 +23,70 @@ GLenum uploadFormat(const SDL_PixelFormat& format) {
     }
     return 0;
 }
+
+// The byte order GL is given: R, G, B (, A), as the decoder lays out PNG images. Other images
+// (BMP, TGA and ICO come as B, G, R bytes or as words with alpha on top) are converted to it,
+// and so is an image with a colour key, whose key pixels get alpha 0 on the way.
+Uint32 uploadLayout(SDL_Surface& surface, GLenum format) {
+    if (format == GL_RGB && !SDL_HasColorKey(&surface)) {
+        return SDL_PIXELFORMAT_RGB24;
+    }
+    return SDL_PIXELFORMAT_RGBA32;
+}
+
+struct RowLayout {
+    GLint rowLength;
+    GLint alignment;
+};
+
+// GL steps from row to row by the row length in bytes rounded up to the alignment. The pair
+// that lands on the surface's pitch, if there is one: SDL pads rows to 4 bytes, other decoders
+// pack them tightly.
+std::optional<RowLayout> rowLayout(const SDL_Surface& surface) {
+    const int pixelBytes = surface.format->BytesPerPixel;
+    const int rowLength = surface.pitch / pixelBytes;
+    int alignment = 8;
+    while (surface.pitch % alignment != 0) {
+        alignment /= 2;
+    }
+    if (surface.pitch - rowLength * pixelBytes >= alignment) {
+        return std::nullopt;
+    }
+    return RowLayout{rowLength, alignment};
+}
+
+// Sets the unpack state a surface's rows need and puts the caller's back when it goes, so that
+// what a game set for its own uploads neither skews the texture nor is lost. A bound pixel
+// buffer would turn the pixel pointer into an offset into that buffer. Byte swapping and bit
+// order do not apply to bytes; image height and skipped images only to 3D uploads.
+class UnpackState {
+public:
+    explicit UnpackState(RowLayout layout) {
+        glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &buffer);
+        for (std::size_t i = 0; i < std::size(names); ++i) {
+            glGetIntegerv(names[i], &saved[i]);
+        }
+        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+        const GLint wanted[] = {layout.alignment, layout.rowLength, 0, 0};
+        for (std::size_t i = 0; i < std::size(names); ++i) {
+            glPixelStorei(names[i], wanted[i]);
+        }
+    }
+    UnpackState(const UnpackState&) = delete;
+    UnpackState& operator=(const UnpackState&) = delete;
+    ~UnpackState() {
+        for (std::size_t i = 0; i < std::size(names); ++i) {
+            glPixelStorei(names[i], saved[i]);
+        }
+        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, static_cast<GLuint>(buffer));
+    }
+
+private:
+    static constexpr GLenum names[] = {GL_UNPACK_ALIGNMENT, GL_UNPACK_ROW_LENGTH,
+                                       GL_UNPACK_SKIP_ROWS, GL_UNPACK_SKIP_PIXELS};
+    GLint saved[std::size(names)] = {};
+    GLint buffer = 0;
+};
 
 } // namespace
 
@@ -33,20 +101,32 @@ Texture::~Texture() {
 }
 
 std::shared_ptr<Texture> Texture::load(const std::string& path) {
-    const ImageFile::SurfacePtr surface = ImageFile::decode(path);
-    if (!surface) {
+    const ImageFile::SurfacePtr decoded = ImageFile::decode(path);
+    if (!decoded) {
         gLogger->log(Error, "Unable to load texture: " + path);
         return nullptr;
     }
-    if (SDL_SetSurfaceAlphaMod(surface.get(), 0) == -1) {
+    if (SDL_SetSurfaceAlphaMod(decoded.get(), 0) == -1) {
         gLogger->log(Error, "Unable to load texture: " + path + ", surface alpha error.");
         return nullptr;
     }
-    const GLenum format = uploadFormat(*surface->format);
+    const GLenum format = uploadFormat(*decoded->format);
     if (format == 0) {
         gLogger->log(Error, "Unable to load texture: " + path + ", format error!");
         return nullptr;
     }
+    const Uint32 layout = uploadLayout(*decoded, format);
+    ImageFile::SurfacePtr converted;
+    if (decoded->format->format != layout || SDL_HasColorKey(decoded.get()) ||
+        !rowLayout(*decoded)) {
+        // The conversion ignores the alpha modulation set above.
+        converted.reset(SDL_ConvertSurfaceFormat(decoded.get(), layout, 0));
+        if (!converted) {
+            gLogger->log(Error, "Unable to load texture: " + path);
+            return nullptr;
+        }
+    }
+    const SDL_Surface& image = converted ? *converted : *decoded;
 
     GLuint id = 0;
     glGenTextures(1, &id);
@@ -55,12 +135,15 @@ std::shared_ptr<Texture> Texture::load(const std::string& path) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    // SDL starts every surface row at a multiple of 4 bytes, as the default unpack alignment
-    // expects.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, surface->w, surface->h, 0, format, GL_UNSIGNED_BYTE,
-                 surface->pixels);
-    return std::make_shared<Texture>(id, static_cast<std::uint32_t>(surface->w),
-                                     static_cast<std::uint32_t>(surface->h));
+    {
+        // A converted surface has SDL's own rows, padded to 4 bytes.
+        const UnpackState unpack(rowLayout(image).value_or(RowLayout{0, 4}));
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.w, image.h, 0,
+                     layout == SDL_PIXELFORMAT_RGB24 ? GL_RGB : GL_RGBA, GL_UNSIGNED_BYTE,
+                     image.pixels);
+    }
+    return std::make_shared<Texture>(id, static_cast<std::uint32_t>(image.w),
+                                     static_cast<std::uint32_t>(image.h));
 }
 
 } // namespace Ombrix

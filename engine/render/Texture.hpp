@@ -18,8 +18,10 @@ public:
     /// Deletes the texture; makes no GL call once the GL context is gone.
     ~Texture();
 
-    /// Decodes a 24-bit RGB or 32-bit RGBA image and uploads it. On failure logs the reason
-    /// and returns an empty pointer; no texture name is created then.
+    /// Decodes an image of 24 bits without alpha or 32 bits with alpha, in whatever channel
+    /// order, and uploads it; a colour key becomes transparency. Leaves the caller's unpack state
+    /// as it was and the new texture bound. On failure logs the reason and returns an empty
+    /// pointer; no texture name is created then.
     [[nodiscard]] static std::shared_ptr<Texture> load(const std::string& path);
 
     [[nodiscard]] GLuint getId() const { return id; }

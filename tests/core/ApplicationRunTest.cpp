@@ -1,5 +1,7 @@
 #include "support/ChildChecks.hpp"
-#include "support/MemoryLogger.hpp"
+#include "support/JournalState.hpp"
+#include "support/LogCapture.hpp"
+#include "support/ScriptedApp.hpp"
 
 #include "engine/core/Application.hpp"
 #include "engine/events/EventManager.hpp"
@@ -9,7 +11,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <functional>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -18,65 +19,13 @@ namespace {
 
 using namespace Ombrix;
 using OmbrixTest::ChildChecks;
+using OmbrixTest::Journal;
+using OmbrixTest::JournalState;
 using OmbrixTest::LogCapture;
-using Journal = std::vector<std::string>;
+using OmbrixTest::ScriptedApp;
 
 const std::string initializing = "[INFO] Ombrix Engine initializing.";
 const std::string initialized = "[INFO] Ombrix Engine initialized.";
-
-class JournalState : public State {
-public:
-    JournalState(std::string name, Journal& journal) : name(std::move(name)), journal(journal) {}
-    void update(float) override {
-        journal.push_back(name + " update");
-        if (onUpdate) {
-            onUpdate();
-        }
-    }
-    void render() override { journal.push_back(name + " render"); }
-    void onEnter() override { journal.push_back(name + " enter"); }
-    void onExit() override { journal.push_back(name + " exit"); }
-
-    std::function<void()> onUpdate;
-
-private:
-    std::string name;
-    Journal& journal;
-};
-
-// An application whose every callback is journalled and may be given a behaviour.
-class JournalApp : public Application {
-public:
-    Journal journal;
-    std::function<void()> onInitialize;
-    std::function<void()> onLoadContent;
-    std::function<void(int)> onUpdate;
-    int updates = 0;
-
-    void initialize() override {
-        journal.push_back("initialize");
-        if (onInitialize) {
-            onInitialize();
-        }
-    }
-    void loadContent() override {
-        journal.push_back("loadContent");
-        if (onLoadContent) {
-            onLoadContent();
-        }
-    }
-    void update(float dt) override {
-        journal.push_back("app update");
-        lastDt = dt;
-        if (onUpdate) {
-            onUpdate(++updates);
-        }
-    }
-    void render() override { journal.push_back("app render"); }
-    void postRender() override { journal.push_back("post render"); }
-
-    float lastDt = 0.0f;
-};
 
 int countOf(const Journal& journal, const std::string& entry) {
     return static_cast<int>(std::count(journal.begin(), journal.end(), entry));
@@ -84,11 +33,11 @@ int countOf(const Journal& journal, const std::string& entry) {
 
 int secondEntry() {
     ChildChecks checks;
-    JournalApp app;
+    ScriptedApp app;
     app.onLoadContent = [] { Application::quit(); };
     checks.expectEqual(Application::run(&app), 0, "first run returns 0");
     LogCapture log;
-    JournalApp other;
+    ScriptedApp other;
     checks.expectEqual(Application::run(&other), -1, "second run returns -1");
     checks.expect(log.lines().empty(), "second run logs nothing");
     checks.expect(other.journal.empty(), "second run calls nothing");
@@ -104,7 +53,7 @@ int nullThenReal() {
     LogCapture log;
     checks.expectEqual(Application::run(nullptr), -2, "null app returns -2");
     checks.expect(log.lines().empty(), "null app logs nothing");
-    JournalApp app;
+    ScriptedApp app;
     app.onLoadContent = [] { Application::quit(); };
     checks.expectEqual(Application::run(&app), 0, "real run after null returns 0");
     checks.expectEqual(log.lines(), Journal{initializing, initialized}, "start-up lines");
@@ -119,7 +68,7 @@ int platformFailure() {
     ChildChecks checks;
     SDL_setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
     LogCapture log;
-    JournalApp app;
+    ScriptedApp app;
     checks.expectEqual(Application::run(&app), -1337, "failed start-up returns -1337");
     const std::string platformError = SDL_GetError();
     checks.expect(!platformError.empty(), "SDL reported an error");
@@ -136,7 +85,7 @@ TEST(ApplicationRun, PlatformStartUpFailureLogsTheErrorAtFatalAndReturnsMinus133
 
 int quitFromLoadContent() {
     ChildChecks checks;
-    JournalApp app;
+    ScriptedApp app;
     int closes = 0;
     app.onInitialize = [&closes] {
         EventManager::instance()->addHandler(
@@ -148,7 +97,8 @@ int quitFromLoadContent() {
         checks.expectEqual(closes, 1, "WindowClose dispatched during loadContent");
     };
     checks.expectEqual(Application::run(&app), 0, "run returns 0");
-    checks.expectEqual(app.journal, Journal{"initialize", "loadContent"}, "the loop never ran");
+    checks.expectEqual(app.journal, (Journal{"initialize", "loadContent", "S destroyed"}),
+                       "the loop never ran");
     checks.expectEqual(SDL_WasInit(0), 0u, "the platform is shut down");
     checks.expect(!Application::isRunning(), "not running");
     return checks.result();
@@ -160,7 +110,7 @@ TEST(ApplicationRun, QuitInLoadContentSkipsTheLoopButShutsDown) {
 
 int loopOrder() {
     ChildChecks checks;
-    JournalApp app;
+    ScriptedApp app;
     LogCapture log;
     app.onLoadContent = [&app] {
         Application::setState(std::make_shared<JournalState>("S", app.journal));
@@ -204,7 +154,7 @@ TEST(ApplicationRun, EachStepUpdatesAppThenStateAndEachFrameRendersAppStateOverl
 
 int iterationCompletesAfterPlatformQuit() {
     ChildChecks checks;
-    JournalApp app;
+    ScriptedApp app;
     int keys = 0;
     app.onInitialize = [&] {
         auto manager = EventManager::instance();
@@ -221,7 +171,7 @@ int iterationCompletesAfterPlatformQuit() {
     };
     app.onLoadContent = [&app] {
         auto first = std::make_shared<JournalState>("A", app.journal);
-        first->onUpdate = [&app] {
+        first->updateHook = [&app] {
             if (std::count(app.journal.begin(), app.journal.end(), "A update") == 1) {
                 SDL_Event quit{};
                 quit.type = SDL_QUIT;

@@ -1,20 +1,14 @@
-#include "render/PngFile.hpp"
 #include "support/ChildChecks.hpp"
+#include "support/ScriptedApp.hpp"
 
 #include "engine/core/Application.hpp"
 #include "engine/events/EventManager.hpp"
 
 #include <GL/glew.h>
 #include <SDL.h>
-#include <SDL_syswm.h>
 #include <gtest/gtest.h>
-#ifndef _WIN32
-#include <sys/stat.h>
-#endif
 
 #include <array>
-#include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <typeindex>
@@ -24,18 +18,7 @@ namespace {
 
 using namespace Ombrix;
 using OmbrixTest::ChildChecks;
-
-class ScriptedApp : public Application {
-public:
-    std::function<void()> onInitialize;
-    std::function<void()> onLoadContent;
-
-    void initialize() override { onInitialize(); }
-    void loadContent() override {
-        onLoadContent();
-        Application::quit();
-    }
-};
+using OmbrixTest::ScriptedApp;
 
 struct ResizeSeen {
     int width;
@@ -57,44 +40,6 @@ std::vector<ResizeSeen>& listenForResizes() {
         },
         false);
     return seen;
-}
-
-enum class Icon { Absent, Present, Unknown };
-
-// Whether the window manager was given an icon for the window.
-Icon windowIcon() {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(Application::getWindow(), &info)) {
-        return Icon::Unknown;
-    }
-#ifdef _WIN32
-    // SDL hands Windows the icon with WM_SETICON, which WM_GETICON answers.
-    return SendMessage(info.info.win.window, WM_GETICON, ICON_BIG, 0) != 0 ? Icon::Present
-                                                                           : Icon::Absent;
-#else
-    const std::string command =
-        "xprop -id " + std::to_string(info.info.x11.window) + " _NET_WM_ICON 2>&1 | head -c 40";
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        std::array<char, 64> buffer{};
-        while (fgets(buffer.data(), buffer.size(), pipe) != nullptr) {
-            output += buffer.data();
-        }
-        pclose(pipe);
-    }
-    if (output.find("_NET_WM_ICON(CARDINAL)") != std::string::npos) {
-        return Icon::Present;
-    }
-    return output.find("not found") != std::string::npos ? Icon::Absent : Icon::Unknown;
-#endif
-}
-
-void writeBmp(const std::string& path) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 200, 30, 30, 255));
-    SDL_SaveBMP(surface, path.c_str());
-    SDL_FreeSurface(surface);
 }
 
 int defaults() {
@@ -138,6 +83,7 @@ int settingsBeforeTheWindow() {
                            "window created with the stored title");
         checks.expectEqual(SDL_GetWindowFlags(window) & SDL_WINDOW_BORDERLESS, 0u,
                            "window created with a border");
+        Application::quit();
     };
     checks.expectEqual(Application::run(&app), 0, "run");
     return checks.result();
@@ -199,48 +145,6 @@ int settingsOnTheLiveWindow() {
 
 TEST(Settings, SettersApplyToTheLiveWindowOnlyWhileRunning) {
     OMBRIX_EXPECT_IN_OWN_PROCESS(settingsOnTheLiveWindow);
-}
-
-int icon() {
-    ChildChecks checks;
-    ScriptedApp app;
-    const auto dir = std::filesystem::temp_directory_path() / "ombrix-icon-test";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    const std::string image = (dir / "real.bmp").string();
-    app.onInitialize = [&] {
-#ifdef _WIN32
-        // No named pipes in Windows' file system: a real image, then, is not applied later.
-        writeBmp(image);
-        Application::setIcon(image);
-#else
-        // Opening a FIFO would block: returning proves the path is not even opened.
-        const std::string fifo = (dir / "icon.png").string();
-        checks.expectEqual(mkfifo(fifo.c_str(), 0600), 0, "mkfifo");
-        Application::setIcon(fifo);
-#endif
-    };
-    app.onLoadContent = [&] {
-        checks.expect(windowIcon() == Icon::Absent,
-                      "no icon from the call before the window existed");
-        Application::setIcon((dir / "missing.png").string());
-        checks.expect(windowIcon() == Icon::Absent, "an unloadable image leaves the icon alone");
-        // Decoded by the same reader as textures: a file cut short fails instead of hanging.
-        const std::string cut = (dir / "cut.png").string();
-        OmbrixTest::writeCutPng(cut, OmbrixTest::PngCut::AfterText);
-        Application::setIcon(cut);
-        checks.expect(windowIcon() == Icon::Absent, "an image cut short leaves the icon alone");
-        writeBmp(image);
-        Application::setIcon(image);
-        checks.expect(windowIcon() == Icon::Present, "icon set on the live window");
-    };
-    checks.expectEqual(Application::run(&app), 0, "run");
-    std::filesystem::remove_all(dir);
-    return checks.result();
-}
-
-TEST(Settings, IconAppliesOnlyToTheLiveWindow) {
-    OMBRIX_EXPECT_IN_OWN_PROCESS(icon);
 }
 
 } // namespace

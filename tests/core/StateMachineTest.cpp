@@ -1,11 +1,12 @@
 #include "engine/core/StateMachine.hpp"
 
+#include "support/JournalState.hpp"
+
 #include "engine/events/EventHandlerContainer.hpp"
 #include "engine/events/EventManager.hpp"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -16,33 +17,8 @@ namespace {
 using Ombrix::State;
 using Ombrix::StateMachine;
 
-using Journal = std::vector<std::string>;
-
-class JournalState : public State {
-public:
-    JournalState(std::string name, Journal& journal) : name(std::move(name)), journal(journal) {}
-    ~JournalState() override { journal.push_back(name + " destroyed"); }
-
-    void onEnter() override {
-        journal.push_back(name + " enter");
-        if (enterHook) {
-            enterHook();
-        }
-    }
-    void onExit() override {
-        journal.push_back(name + " exit");
-        if (exitHook) {
-            exitHook();
-        }
-    }
-
-    std::function<void()> enterHook;
-    std::function<void()> exitHook;
-
-private:
-    std::string name;
-    Journal& journal;
-};
+using OmbrixTest::Journal;
+using OmbrixTest::JournalState;
 
 class StateMachineTest : public ::testing::Test {
 protected:

@@ -1,8 +1,8 @@
 #include "demo/Game.hpp"
 
-#include "WorkingCopy.hpp"
 #include "support/GlContext.hpp"
-#include "support/MemoryLogger.hpp"
+#include "support/LogCapture.hpp"
+#include "support/WorkingCopy.hpp"
 
 #include "engine/core/Application.hpp"
 #include "engine/events/EventManager.hpp"

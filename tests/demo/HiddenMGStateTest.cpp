@@ -1,14 +1,13 @@
 #include "demo/HiddenMGState.hpp"
 
-#include "WorkingCopy.hpp"
+#include "support/CpuImage.hpp"
 #include "support/GlContext.hpp"
-#include "support/MemoryLogger.hpp"
+#include "support/LogCapture.hpp"
+#include "support/WorkingCopy.hpp"
 
 #include "engine/core/Application.hpp"
 #include "engine/events/EventManager.hpp"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -40,15 +39,9 @@ std::ostream& operator<<(std::ostream& out, const Rgb& c) {
 
 // One opaque pixel of an image file, decoded independently of the engine's textures.
 Rgb texel(const std::string& path, int x, int y) {
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    EXPECT_NE(loaded, nullptr) << path;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch;
-    const Rgb colour{row[x * 4], row[x * 4 + 1], row[x * 4 + 2]};
-    EXPECT_EQ(row[x * 4 + 3], 255) << path << " is not opaque at " << x << ", " << y;
-    SDL_FreeSurface(rgba);
-    return colour;
+    const auto p = OmbrixTest::CpuImage::load(path).at(x, y);
+    EXPECT_EQ(p[3], 255) << path << " is not opaque at " << x << ", " << y;
+    return {p[0], p[1], p[2]};
 }
 
 Rgb at(const Frame& frame, int x, int y) {

@@ -1,6 +1,6 @@
 #include "demo/MenuGrid.hpp"
 
-#include "support/MemoryLogger.hpp"
+#include "support/LogCapture.hpp"
 
 #include "demo/MenuState.hpp"
 

@@ -1,8 +1,8 @@
 #include "demo/MenuState.hpp"
 
-#include "WorkingCopy.hpp"
 #include "support/GlContext.hpp"
-#include "support/MemoryLogger.hpp"
+#include "support/LogCapture.hpp"
+#include "support/WorkingCopy.hpp"
 
 #include "engine/core/Application.hpp"
 #include "engine/events/EventManager.hpp"
@@ -22,6 +22,7 @@ namespace {
 
 using Demo::MenuState;
 using Ombrix::Application;
+using OmbrixTest::Box;
 using OmbrixTest::Frame;
 using OmbrixTest::GlContext;
 
@@ -53,20 +54,6 @@ protected:
     }
 
     GlContext& gl = GlContext::get();
-};
-
-struct Box {
-    int left = 1 << 30;
-    int top = 1 << 30;
-    int right = -1;
-    int bottom = -1;
-
-    void add(int x, int y) {
-        left = std::min(left, x);
-        top = std::min(top, y);
-        right = std::max(right, x);
-        bottom = std::max(bottom, y);
-    }
 };
 
 bool differs(const Frame& a, const Frame& b, int x, int y) {

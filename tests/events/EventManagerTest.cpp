@@ -1,21 +1,27 @@
 #include "engine/events/EventManager.hpp"
 
 #include "support/AllocationCounter.hpp"
+#include "support/InspectableManager.hpp"
 
 #include "engine/events/EventHandlerContainer.hpp"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
+#include <tuple>
 #include <typeindex>
 #include <vector>
 
 namespace {
 
 using namespace Ombrix;
-using Manager = HandlerManager<Event>;
+
+using Manager = OmbrixTest::InspectableManager;
 
 template <typename T> std::type_index typeOf() {
     return std::type_index(typeid(T));
@@ -43,6 +49,9 @@ TEST_F(EventManagerTest, RoutesByExactClassOnly) {
     raise(MouseWheelEvent(0, 1));
     raise(WindowClose());
     EXPECT_TRUE(calls.empty());
+    for (const bool weak : {false, true}) {
+        EXPECT_EQ(manager->entryCount(typeOf<MouseWheelEvent>(), weak), std::nullopt);
+    }
 
     raise(MouseButtonEvent(false, 1, 5, 6));
     EXPECT_EQ(calls, std::vector<std::string>{"button"});
@@ -88,26 +97,17 @@ TEST_F(EventManagerTest, StrongRegistrationOutlivesTheReturnedHandler) {
 }
 
 TEST_F(EventManagerTest, ExpiredWeakEntryIsErasedByTheNextDispatchOfItsClass) {
-    auto handler = record(typeOf<MouseWheelEvent>(), "weak", true);
+    const auto wheel = typeOf<MouseWheelEvent>();
+    auto handler = record(wheel, "weak", true);
     handler.reset();
+    EXPECT_EQ(manager->entryCount(wheel, true), 1u);
 
-    // The expired entry still pins the handler's memory block; only its own class's
-    // dispatch lets go of it, and afterwards there is nothing left to erase.
-    {
-        OmbrixTest::AllocationCounter counter;
-        raise(KeyboardEvent(true, 0, 0));
-        EXPECT_EQ(counter.deallocations(), 0u);
-    }
-    {
-        OmbrixTest::AllocationCounter counter;
-        raise(MouseWheelEvent(0, 1));
-        EXPECT_GT(counter.deallocations(), 0u);
-    }
-    {
-        OmbrixTest::AllocationCounter counter;
-        raise(MouseWheelEvent(0, 1));
-        EXPECT_EQ(counter.deallocations(), 0u);
-    }
+    raise(KeyboardEvent(true, 0, 0));
+    EXPECT_EQ(manager->entryCount(wheel, true), 1u) << "erased by another class's dispatch";
+    raise(MouseWheelEvent(0, 1));
+    EXPECT_EQ(manager->entryCount(wheel, true), 0u);
+    raise(MouseWheelEvent(0, 1));
+    EXPECT_EQ(manager->entryCount(wheel, true), 0u) << "the emptied entry stays";
     EXPECT_TRUE(calls.empty());
 }
 
@@ -122,6 +122,8 @@ TEST_F(EventManagerTest, DestroyedContainerEndsItsRegistrationsEvenIfAHandlerIsS
         raise(MouseMoveEvent(0, 0, 0, 0));
         EXPECT_EQ(calls.size(), 2u);
     }
+    EXPECT_EQ(manager->entryCount(typeOf<MouseMoveEvent>(), false), 0u);
+    EXPECT_EQ(manager->entryCount(typeOf<MouseMoveEvent>(), true), 0u);
     calls.clear();
     raise(MouseMoveEvent(0, 0, 0, 0));
     EXPECT_TRUE(calls.empty());
@@ -151,6 +153,30 @@ TEST_F(EventManagerTest, ContainerOutlivingTheManagerEndsQuietly) {
     SUCCEED();
 }
 
+// Listeners owned by other listeners' callables, as a state may hold a sub-state: ending the
+// outermost container releases callables that end the next container in turn, and so on.
+TEST_F(EventManagerTest, ContainersReleasedInACascadeEndEveryRegistration) {
+    const auto type = typeOf<KeyboardEvent>();
+    std::shared_ptr<EventHandlerContainer> outer;
+    for (int i = 0; i < 10; ++i) {
+        auto container = std::make_shared<EventHandlerContainer>();
+        for (const bool weak : {false, true}) {
+            container->add(manager->addHandler(
+                type, [this, owned = outer](Event*) { calls.push_back("chained"); }, weak));
+        }
+        outer = std::move(container);
+    }
+    raise(KeyboardEvent(true, 0, 0));
+    EXPECT_EQ(calls.size(), 20u);
+
+    outer.reset();
+    EXPECT_EQ(manager->entryCount(type, false), 0u);
+    EXPECT_EQ(manager->entryCount(type, true), 0u);
+    calls.clear();
+    raise(KeyboardEvent(true, 0, 0));
+    EXPECT_TRUE(calls.empty());
+}
+
 TEST_F(EventManagerTest, DispatchAllocatesNothing) {
     std::vector<Manager::HandlerPtr> kept;
     int count = 0;
@@ -161,12 +187,31 @@ TEST_F(EventManagerTest, DispatchAllocatesNothing) {
     KeyboardEvent event(true, 0, 0);
     manager->dispatch(&event);
 
+    // Handlers that end themselves: the dispatch that calls them sweeps them out too.
+    std::vector<std::weak_ptr<EventHandler>> selfEnding(8);
+    int ended = 0;
+    for (std::size_t i = 0; i < selfEnding.size(); ++i) {
+        auto handler = manager->addHandler(
+            typeOf<KeyboardEvent>(),
+            [&selfEnding, &ended, i](Event*) {
+                ++ended;
+                selfEnding[i].lock()->remove();
+            },
+            i % 2 == 0);
+        selfEnding[i] = handler;
+        if (handler->isWeak()) {
+            kept.push_back(std::move(handler)); // strong ones are left to the registry alone
+        }
+    }
+
     OmbrixTest::AllocationCounter counter;
     for (int i = 0; i < 100; ++i) {
         manager->dispatch(&event);
     }
     EXPECT_EQ(counter.allocations(), 0u);
     EXPECT_EQ(count, 404);
+    EXPECT_EQ(ended, 8);
+    EXPECT_EQ(manager->entryCount(typeOf<KeyboardEvent>(), false), 2u);
 }
 
 TEST_F(EventManagerTest, ClassDispatchedBeforeItHadHandlersReachesTheOnesAddedLater) {
@@ -266,32 +311,189 @@ TEST_F(ReentrancyTest, HandlerReleasingOtherWeakHandlersSkipsThem) {
 }
 
 TEST_F(ReentrancyTest, HandlerRaisingEventsAndEndingRegistrationsInsideNestedDispatch) {
-    int depth = 0;
-    int calls = 0;
-    EventHandlerContainer keep;
+    constexpr std::size_t victimCount = 10;
+    std::array<int, victimCount> victimCalls{};
+    std::array<bool, victimCount> removed{};
+    int callsAfterRemoval = 0;
     std::vector<Manager::HandlerPtr> victims;
-    for (int i = 0; i < 10; ++i) {
+    for (std::size_t i = 0; i < victimCount; ++i) {
         victims.push_back(manager->addHandler(
-            typeOf<WindowResize>(), [&](Event*) { ++calls; }, i % 2));
+            typeOf<WindowResize>(),
+            [&, i](Event*) {
+                ++victimCalls[i];
+                callsAfterRemoval += removed[i] ? 1 : 0;
+            },
+            i % 2 == 1));
     }
+    int closes = 0;
+    const auto closeHandler = manager->addHandler(
+        typeOf<WindowClose>(), [&closes](Event*) { ++closes; }, true);
+
+    // Three levels deep, each level ends one victim and raises another class on its way out.
+    int depth = 0;
+    EventHandlerContainer keep;
     keep.add(manager->addHandler(
         typeOf<WindowResize>(),
         [&](Event* event) {
             if (depth++ < 3) {
                 manager->dispatch(event);
-                if (!victims.empty()) {
-                    victims.back()->remove();
-                    victims.pop_back();
-                }
+                removed[victims.size() - 1] = true;
+                victims.back()->remove();
+                victims.pop_back();
                 WindowClose close;
                 manager->dispatch(&close);
             }
         },
         false));
     raise(WindowResize());
+    EXPECT_EQ(depth, 4);
+    EXPECT_EQ(closes, 3);
+    ASSERT_EQ(victims.size(), victimCount - 3);
+    for (std::size_t i = 0; i < victimCount; ++i) {
+        EXPECT_GE(victimCalls[i], 1) << "victim " << i << " missed by the innermost dispatch";
+    }
+
+    victimCalls = {};
     raise(WindowResize());
-    EXPECT_GT(calls, 0);
-    EXPECT_LE(victims.size(), 10u);
+    EXPECT_EQ(depth, 5);
+    EXPECT_EQ(closes, 3);
+    for (std::size_t i = 0; i < victimCount; ++i) {
+        EXPECT_EQ(victimCalls[i], removed[i] ? 0 : 1) << "victim " << i;
+    }
+    EXPECT_EQ(callsAfterRemoval, 0);
+    // Even victims are strong, odd ones weak; the strong one that raises stays.
+    EXPECT_EQ(manager->entryCount(typeOf<WindowResize>(), false), 1 + (victims.size() + 1) / 2);
+    EXPECT_EQ(manager->entryCount(typeOf<WindowResize>(), true), victims.size() / 2);
 }
+
+// Runs its action when the callable that captured it is destroyed.
+struct OnDestroy {
+    OnDestroy() = default;
+    OnDestroy(const OnDestroy&) = delete;
+    OnDestroy& operator=(const OnDestroy&) = delete;
+    ~OnDestroy() {
+        if (action) {
+            action();
+        }
+    }
+
+    std::function<void()> action;
+};
+
+// What the destructor of an ended handler's callable does to the registrations of its class.
+struct TeardownCase {
+    enum class End { None, ByContainer, ByRemove };
+
+    const char* name;
+    End endsNext;  // ends the handler that follows it in the set
+    int registers; // new handlers of the class, alternately strong and weak
+    bool raisesAgain;
+};
+
+void PrintTo(const TeardownCase& teardown, std::ostream* out) {
+    *out << teardown.name;
+}
+
+const TeardownCase teardownCases[] = {
+    {"EndsTheNextByItsContainer", TeardownCase::End::ByContainer, 0, false},
+    {"EndsTheNextByRemove", TeardownCase::End::ByRemove, 0, false},
+    {"RegistersMore", TeardownCase::End::None, 40, false},
+    {"RaisesTheEventAgain", TeardownCase::End::None, 0, true},
+    {"EndsTheNextRegistersMoreAndRaises", TeardownCase::End::ByContainer, 40, true},
+};
+
+class EndedHandlerTeardownTest
+    : public EventManagerTest,
+      public ::testing::WithParamInterface<std::tuple<bool, TeardownCase>> {};
+
+// The first of two handlers ends its own registration when called. The registry then holds its
+// last owner: a strong one goes when the walk's deferred erasure drops it, a weak one when the
+// walk releases its extra pointer. Its callable's destructor then changes the registrations.
+TEST_P(EndedHandlerTeardownTest, ChangesMadeByItsDestructorLeaveTheRegistryValid) {
+    const auto& [weak, teardown] = GetParam();
+    const auto type = typeOf<MouseButtonEvent>();
+    MouseButtonEvent event(false, 1, 0, 0);
+
+    std::array<int, 2> called{};
+    std::size_t first = 0;
+    auto firstContainer = std::make_unique<EventHandlerContainer>();
+    auto nextContainer = std::make_unique<EventHandlerContainer>();
+    std::array<std::shared_ptr<OnDestroy>, 2> onDestroy{std::make_shared<OnDestroy>(),
+                                                        std::make_shared<OnDestroy>()};
+    std::array<Manager::HandlerPtr, 2> handlers;
+    for (std::size_t i = 0; i < 2; ++i) {
+        handlers[i] = manager->addHandler(
+            type,
+            [&, i, keep = onDestroy[i]](Event*) {
+                ++called[i];
+                if (i == first) {
+                    firstContainer.reset();
+                }
+            },
+            weak);
+    }
+    // Which comes first depends on addresses; the roles follow the set's own order.
+    const bool zeroFirst = weak ? handlers[0].owner_before(handlers[1])
+                                : std::less<Manager::HandlerPtr>()(handlers[0], handlers[1]);
+    first = zeroFirst ? 0 : 1;
+    const std::size_t next = 1 - first;
+    firstContainer->add(handlers[first]);
+    nextContainer->add(handlers[next]);
+    const std::weak_ptr<EventHandler> firstHandler = handlers[first];
+    const std::weak_ptr<EventHandler> nextHandler = handlers[next];
+
+    std::vector<Manager::HandlerPtr> added;
+    int addedCalls = 0;
+    onDestroy[first]->action = [&] {
+        if (teardown.endsNext == TeardownCase::End::ByContainer) {
+            nextContainer.reset();
+        } else if (teardown.endsNext == TeardownCase::End::ByRemove) {
+            nextHandler.lock()->remove();
+        }
+        for (int i = 0; i < teardown.registers; ++i) {
+            added.push_back(manager->addHandler(
+                type, [&addedCalls](Event*) { ++addedCalls; }, i % 2 == 1));
+        }
+        if (teardown.raisesAgain) {
+            manager->dispatch(&event);
+        }
+    };
+    handlers = {};
+    onDestroy = {};
+
+    manager->dispatch(&event);
+    ASSERT_TRUE(firstHandler.expired());
+    EXPECT_EQ(called[first], 1);
+    const bool nextStays = teardown.endsNext == TeardownCase::End::None;
+    // A strong next one runs before the first is dropped, a weak one after.
+    const int nextInWalk = weak && !nextStays ? 0 : 1;
+    EXPECT_EQ(called[next], nextInWalk + (teardown.raisesAgain && nextStays ? 1 : 0));
+
+    const std::size_t weakAdded = static_cast<std::size_t>(teardown.registers / 2);
+    const std::size_t strongAdded = static_cast<std::size_t>(teardown.registers) - weakAdded;
+    const std::size_t nextEntry = nextStays ? 1 : 0;
+    const auto expectedEntries = [&](bool ofWeak, std::size_t addedOfMode) {
+        return ofWeak == weak || addedOfMode > 0
+                   ? std::optional<std::size_t>((ofWeak == weak ? nextEntry : 0) + addedOfMode)
+                   : std::nullopt;
+    };
+    EXPECT_EQ(manager->entryCount(type, false), expectedEntries(false, strongAdded));
+    EXPECT_EQ(manager->entryCount(type, true), expectedEntries(true, weakAdded));
+
+    called = {};
+    addedCalls = 0;
+    manager->dispatch(&event);
+    EXPECT_EQ(called[first], 0);
+    EXPECT_EQ(called[next], nextStays ? 1 : 0);
+    EXPECT_EQ(addedCalls, teardown.registers);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StrongAndWeak, EndedHandlerTeardownTest,
+    ::testing::Combine(::testing::Bool(), ::testing::ValuesIn(teardownCases)),
+    [](const ::testing::TestParamInfo<EndedHandlerTeardownTest::ParamType>& info) {
+        return std::string(std::get<0>(info.param) ? "Weak" : "Strong") +
+               std::get<1>(info.param).name;
+    });
 
 } // namespace

@@ -1,8 +1,8 @@
-// FreeTypeFont::load on arbitrary bytes: it either logs exactly one FreeType failure line and
-// keeps no texture name, or returns a font whose 128 glyphs exist and can be drawn and
-// measured.
+// FreeTypeFont::load on arbitrary bytes: it either logs exactly one failure line and keeps no
+// texture, or returns a font whose 128 glyphs exist and can be drawn and measured.
 
 #include "fuzz/FuzzSession.hpp"
+#include "support/TextureProbe.hpp"
 
 #include "engine/render/FreeTypeFont.hpp"
 
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::shared_ptr<Ombrix::FreeTypeFont> font;
     const unsigned kept =
-        OmbrixFuzz::texturesLeftBy([&] { font = Ombrix::FreeTypeFont::load(path, 24); });
+        OmbrixTest::TextureProbe::namesKeptBy([&] { font = Ombrix::FreeTypeFont::load(path, 24); });
     const auto lines = session.log().lines();
 
     if (!font) {

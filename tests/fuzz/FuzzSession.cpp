@@ -2,10 +2,8 @@
 
 #include "support/GlContext.hpp"
 
-#include <GL/glew.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -23,11 +21,11 @@ FILE* reports = stderr;
 
 // Memory-backed when the machine has it: every input is written once, and a disk busy with
 // other builds must not stall a unit into a timeout.
-std::string scratchPattern() {
+std::filesystem::path scratchParent() {
     std::error_code error;
     const bool shm =
         std::filesystem::is_directory("/dev/shm", error) && access("/dev/shm", W_OK) == 0;
-    return std::string(shm ? "/dev/shm" : "/tmp") + "/ombrix-fuzz-XXXXXX";
+    return shm ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
 }
 
 } // namespace
@@ -52,7 +50,7 @@ FuzzSession& FuzzSession::get() {
     return session;
 }
 
-FuzzSession::FuzzSession() {
+FuzzSession::FuzzSession() : scratch(scratchParent()) {
     // Millions of throw-away shaders must not fill the user's shader cache.
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
     try {
@@ -61,22 +59,15 @@ FuzzSession::FuzzSession() {
         std::fprintf(reports, "no OpenGL context: %s\n", error.what());
         std::abort();
     }
-    std::string scratch = scratchPattern();
-    if (mkdtemp(scratch.data()) == nullptr || chdir(OMBRIX_DATA_DIR) != 0) {
+    if (chdir(OMBRIX_DATA_DIR) != 0) {
         std::fprintf(reports, "fuzz set-up: %s\n", std::strerror(errno));
         std::abort();
     }
-    directory = scratch;
-}
-
-FuzzSession::~FuzzSession() {
-    std::error_code ignored;
-    std::filesystem::remove_all(directory, ignored);
 }
 
 const std::string& FuzzSession::write(const std::uint8_t* data, std::size_t size,
                                       const std::string& extension) {
-    path = directory + "/input" + extension;
+    path = scratch.file("input" + extension);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     out.close();
@@ -94,21 +85,6 @@ void FuzzSession::expect(bool holds, const std::string& what) {
         std::fprintf(reports, "  %s\n", line.c_str());
     }
     std::abort();
-}
-
-unsigned texturesLeftBy(const std::function<void()>& action) {
-    GLuint before = 0;
-    glGenTextures(1, &before);
-    glDeleteTextures(1, &before);
-    action();
-    GLuint after = 0;
-    glGenTextures(1, &after);
-    glDeleteTextures(1, &after);
-    unsigned alive = 0;
-    for (GLuint name = std::min(before, after); name < after; ++name) {
-        alive += glIsTexture(name) == GL_TRUE ? 1 : 0;
-    }
-    return alive;
 }
 
 bool startsWith(const std::string& line, const std::string& prefix) {

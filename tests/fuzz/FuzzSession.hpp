@@ -1,10 +1,10 @@
 #pragma once
 
-#include "support/MemoryLogger.hpp"
+#include "support/LogCapture.hpp"
+#include "support/TempDir.hpp"
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 namespace OmbrixFuzz {
@@ -19,7 +19,6 @@ public:
 
     FuzzSession(const FuzzSession&) = delete;
     FuzzSession& operator=(const FuzzSession&) = delete;
-    ~FuzzSession();
 
     /// Writes one input to the scratch file, clears the captured log and returns the path.
     [[nodiscard]] const std::string& write(const std::uint8_t* data, std::size_t size,
@@ -33,14 +32,10 @@ public:
 private:
     FuzzSession();
 
-    std::string directory;
+    OmbrixTest::TempDir scratch;
     std::string path;
     OmbrixTest::LogCapture capture;
 };
-
-/// How many texture objects that `action` created are still alive afterwards. Counts every
-/// name handed out while it ran, whether or not the driver reuses deleted names.
-[[nodiscard]] unsigned texturesLeftBy(const std::function<void()>& action);
 
 /// True when `line` starts with `prefix`.
 [[nodiscard]] bool startsWith(const std::string& line, const std::string& prefix);

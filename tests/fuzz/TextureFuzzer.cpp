@@ -2,6 +2,7 @@
 // keeps no texture name, or returns a texture of the decoded size that owns exactly one name.
 
 #include "fuzz/FuzzSession.hpp"
+#include "support/TextureProbe.hpp"
 
 #include "engine/render/Texture.hpp"
 
@@ -17,18 +18,12 @@
 namespace {
 
 using OmbrixFuzz::FuzzSession;
+namespace TextureProbe = OmbrixTest::TextureProbe;
 
 GLint maxTextureSize() {
     GLint size = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
     return size;
-}
-
-GLint levelWidth(GLuint id) {
-    GLint width = 0;
-    glBindTexture(GL_TEXTURE_2D, id);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
-    return width;
 }
 
 // SDL_image's XCF decoder allocates whatever size the file's header names (45 bytes decode to a
@@ -54,8 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string& path = session.write(data, size, ".png");
 
     std::shared_ptr<Ombrix::Texture> texture;
-    const unsigned kept =
-        OmbrixFuzz::texturesLeftBy([&] { texture = Ombrix::Texture::load(path); });
+    const unsigned kept = TextureProbe::namesKeptBy([&] { texture = Ombrix::Texture::load(path); });
     const auto lines = session.log().lines();
 
     if (!texture) {
@@ -74,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto limit = static_cast<std::uint32_t>(maxTextureSize());
     const bool storable = texture->getWidth() <= limit && texture->getHeight() <= limit;
     if (storable) {
-        session.expect(levelWidth(texture->getId()) == static_cast<GLint>(texture->getWidth()),
+        session.expect(TextureProbe::levelParameter(texture->getId(), GL_TEXTURE_WIDTH) ==
+                           static_cast<GLint>(texture->getWidth()),
                        "level 0 holds the whole image");
     }
     const GLenum error = glGetError();

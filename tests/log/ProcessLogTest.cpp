@@ -1,24 +1,49 @@
+#include "support/SelfProcess.hpp"
+#include "support/TempDir.hpp"
+#include "support/files/FileContents.hpp"
+
 #include "engine/log/Log.hpp"
 
 #include <gtest/gtest.h>
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <sys/wait.h>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace {
 
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+using OmbrixTest::readFile;
+
+constexpr const char* logAtExitVariable = "OMBRIX_TEST_LOG_AT_EXIT";
+
+// With the variable set, logs after every static destructor has run, the engine library's
+// included however it is linked.
+void logAtExitIfAsked() {
+    if (std::getenv(logAtExitVariable) != nullptr) {
+        Ombrix::gLogger->log(Ombrix::Info, "logged after static destruction");
+    }
 }
+
+#ifdef _WIN32
+// MinGW's runtime calls destructor functions before the static destructors. It runs exit
+// handlers last in, first out, though: one registered before any static object is built runs
+// after all of their destructors.
+__attribute__((constructor(101))) void logAtExitLast() {
+    std::atexit(logAtExitIfAsked);
+}
+#else
+// The runtime calls destructor functions after every static destructor.
+__attribute__((destructor)) void logAtExitLast() {
+    logAtExitIfAsked();
+}
+#endif
 
 // What a line printed to stderr ends with on disk: Windows' text streams write CR LF.
 #ifdef _WIN32
@@ -27,66 +52,67 @@ const std::string lineEnd = "\r\n";
 const std::string lineEnd = "\n";
 #endif
 
-std::filesystem::path ownExecutable() {
-#ifdef _WIN32
-    std::wstring path(MAX_PATH, L'\0');
-    path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
-    return path;
-#else
-    return std::filesystem::read_symlink("/proc/self/exe");
-#endif
-}
-
-// The exit status of a finished std::system command, or -1 if it did not exit normally.
-int exitStatus(int status) {
-#ifdef _WIN32
-    return status;
-#else
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
-}
-
 class ProcessLogTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("ombrix-process-log-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
-    // Starts this test program again in `dir`, listing no test, and returns its exit status.
-    int runSelfInDir() {
-#ifdef _WIN32
-        const std::string command = "cd /d \"" + dir.string() + "\" && \"" +
-                                    ownExecutable().string() +
-                                    "\" --gtest_list_tests >out.txt 2>err.txt";
-#else
-        const std::string command = "cd '" + dir.string() + "' && '" + ownExecutable().string() +
-                                    "' --gtest_list_tests >out.txt 2>err.txt";
-#endif
-        return exitStatus(std::system(command.c_str()));
+    // Starts this test program again in `dir`, running no test, and returns its exit status.
+    int runSelfInDir(const std::string& variable = {}) {
+        return self.run("--gtest_list_tests", variable);
     }
 
-    std::filesystem::path dir;
+    const OmbrixTest::TempDir temp;
+    const std::filesystem::path& dir = temp.get();
+    const OmbrixTest::SelfProcess self{dir};
 };
 
 TEST_F(ProcessLogTest, LogFileIsCreatedAfreshBeforeMain) {
-    {
-        std::ofstream old(dir / "ombrix.log");
-        old << "left over from an earlier run\n";
-    }
+    OmbrixTest::writeFile(dir / "ombrix.log", "left over from an earlier run\n");
     EXPECT_EQ(runSelfInDir(), 0);
     EXPECT_EQ(readFile(dir / "ombrix.log"), "");
 }
 
 TEST_F(ProcessLogTest, UnopenableLogEndsTheProgramWithAMessage) {
+    const auto expectRefused = [&](const char* what) {
+        SCOPED_TRACE(what);
+        EXPECT_NE(runSelfInDir(), 0);
+        EXPECT_EQ(self.errors(), "LOGGER: Unable to open an output stream." + lineEnd);
+        EXPECT_EQ(self.output(), "");
+    };
     std::filesystem::create_directory(dir / "ombrix.log");
-    EXPECT_NE(runSelfInDir(), 0);
-    EXPECT_EQ(readFile(dir / "err.txt"), "LOGGER: Unable to open an output stream." + lineEnd);
-    EXPECT_EQ(readFile(dir / "out.txt"), "");
+    expectRefused("directory");
+    // A named pipe nobody reads would hold the program before main for ever. Linux only:
+    // Windows has no named pipes in its file system (mkfifo).
+#ifndef _WIN32
+    std::filesystem::remove_all(dir / "ombrix.log");
+    ASSERT_EQ(mkfifo((dir / "ombrix.log").c_str(), 0600), 0);
+    expectRefused("pipe without a reader");
+#endif
+}
+
+// Linux only: Windows has no named pipes in its file system (mkfifo).
+#ifndef _WIN32
+TEST_F(ProcessLogTest, NamedPipeWithAReaderServesAsTheLog) {
+    ASSERT_EQ(mkfifo((dir / "ombrix.log").c_str(), 0600), 0);
+    const int reader = ::open((dir / "ombrix.log").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(runSelfInDir(std::string(logAtExitVariable) + "=1"), 0) << self.errors();
+
+    // The child has gone: what it wrote waits in the pipe, then comes the end of file.
+    std::string received;
+    std::array<char, 4096> buffer{};
+    for (ssize_t got; (got = ::read(reader, buffer.data(), buffer.size())) > 0;) {
+        received.append(buffer.data(), static_cast<std::size_t>(got));
+    }
+    ::close(reader);
+    EXPECT_EQ(received.substr(std::min<std::size_t>(received.size(), 10)),
+              "[INFO] logged after static destruction\n");
+}
+#endif
+
+TEST_F(ProcessLogTest, LineLoggedAfterStaticDestructionReachesTheFile) {
+    EXPECT_EQ(runSelfInDir(std::string(logAtExitVariable) + "=1"), 0) << self.errors();
+    const std::string text = readFile(dir / "ombrix.log");
+    EXPECT_EQ(text.substr(std::min<std::size_t>(text.size(), 10)),
+              "[INFO] logged after static destruction\n");
 }
 
 TEST(ProcessLog, GlobalLoggerExistsBeforeAnyTestRuns) {

@@ -1,8 +1,16 @@
 #include "engine/render/FreeTypeFont.hpp"
 
 #include "render/RenderFixture.hpp"
-#include "render/TempDir.hpp"
-#include "render/WriteFile.hpp"
+#include "support/ChildChecks.hpp"
+#include "support/CurrentDirectory.hpp"
+#include "support/InspectableManager.hpp"
+#include "support/ReferenceFont.hpp"
+#include "support/TempDir.hpp"
+#include "support/TextureProbe.hpp"
+#include "support/files/BdfFontFile.hpp"
+#include "support/files/FileContents.hpp"
+
+#include "engine/events/EventManager.hpp"
 
 #include <ft2build.h>
 #include <gtest/gtest.h>
@@ -10,89 +18,38 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/mat4x4.hpp>
 
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <stdexcept>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 namespace {
 
+using OmbrixTest::ChildChecks;
 using OmbrixTest::Frame;
+using OmbrixTest::InspectableManager;
+using OmbrixTest::ReferenceFont;
+using OmbrixTest::ReferenceGlyph;
 using OmbrixTest::RenderFixture;
 using OmbrixTest::TempDir;
 using OmbrixTest::writeFile;
+using Lines = std::vector<std::string>;
+namespace TextureProbe = OmbrixTest::TextureProbe;
 
 const std::string fontPath = "fonts/CabinBold.ttf";
 const glm::vec4 whiteText{1.0f, 1.0f, 1.0f, 1.0f};
 
-// One glyph as FreeType itself renders it at a pixel size, for comparison with what we draw.
-struct ReferenceGlyph {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int rows = 0;
-    int advance = 0;
-    std::vector<std::uint8_t> coverage; // rows top first, `width` bytes each
-};
-
-ReferenceGlyph renderReference(int pixels, unsigned char code) {
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, fontPath.c_str(), 0, &face) != 0) {
+// The glyph FreeType itself renders for `code` at a point size.
+ReferenceGlyph referenceGlyph(int points, unsigned char code) {
+    const auto reference = ReferenceFont::render(fontPath, points);
+    if (!reference) {
         throw std::runtime_error("FreeType cannot open " + fontPath);
     }
-    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels));
-    FT_Load_Char(face, code, FT_LOAD_FORCE_AUTOHINT | FT_LOAD_RENDER);
-    const FT_GlyphSlot slot = face->glyph;
-    ReferenceGlyph glyph{slot->bitmap_left,
-                         slot->bitmap_top,
-                         static_cast<int>(slot->bitmap.width),
-                         static_cast<int>(slot->bitmap.rows),
-                         static_cast<int>(slot->advance.x >> 6),
-                         {}};
-    for (int row = 0; row < glyph.rows; ++row) {
-        const unsigned char* line = slot->bitmap.buffer + row * slot->bitmap.pitch;
-        glyph.coverage.insert(glyph.coverage.end(), line, line + glyph.width);
-    }
-    FT_Done_Face(face);
-    FT_Done_FreeType(library);
-    return glyph;
+    return reference->glyph(code);
 }
-
-// Counts projection uploads per program by wrapping GLEW's entry point for them.
-class ProjectionUploads {
-public:
-    ProjectionUploads() : real(__glewUniformMatrix4fv) {
-        active = this;
-        __glewUniformMatrix4fv = &count;
-    }
-    ProjectionUploads(const ProjectionUploads&) = delete;
-    ProjectionUploads& operator=(const ProjectionUploads&) = delete;
-    ~ProjectionUploads() {
-        __glewUniformMatrix4fv = real;
-        active = nullptr;
-    }
-
-    [[nodiscard]] int to(GLint program) const {
-        const auto found = perProgram.find(program);
-        return found == perProgram.end() ? 0 : found->second;
-    }
-
-private:
-    static void GLAPIENTRY count(GLint location, GLsizei n, GLboolean transpose,
-                                 const GLfloat* value) {
-        GLint program = 0;
-        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-        ++active->perProgram[program];
-        active->real(location, n, transpose, value);
-    }
-
-    static inline ProjectionUploads* active = nullptr;
-    PFNGLUNIFORMMATRIX4FVPROC real;
-    std::map<GLint, int> perProgram;
-};
 
 GLint currentProgram() {
     GLint program = 0;
@@ -100,11 +57,11 @@ GLint currentProgram() {
     return program;
 }
 
-GLint levelParameter(GLuint texture, GLenum name) {
-    GLint value = 0;
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, name, &value);
-    return value;
+// How many resize handlers the process's event manager keeps.
+std::size_t resizeHandlers() {
+    return InspectableManager::entryCountOf(*Ombrix::EventManager::instance(),
+                                            std::type_index(typeid(Ombrix::WindowResize)), false)
+        .value_or(0);
 }
 
 class FreeTypeFontTest : public RenderFixture {
@@ -128,18 +85,18 @@ protected:
 TEST_F(FreeTypeFontTest, GlyphsAreFreeTypesOwnAtTheEmOfTheRequestedPointSize) {
     const struct {
         int points;
-        int emPixels;
         unsigned char code;
     } cases[] = {
-        {24, 32, 'g'},
-        {24, 32, 'A'},
-        {24, 32, 'W'},
-        {24, 32, '~'},
-        // At 8 pixels some glyphs are 2 texels wide, less than GL's default unpack alignment.
-        {6, 8, 'i'},
-        {6, 8, '|'},
-        {6, 8, 'l'},
-        {6, 8, 'm'},
+        {24, 'g'},
+        {24, 'A'},
+        {24, 'W'},
+        {24, '~'},
+        // An em of 8 pixels: some glyphs are 2 texels wide, less than GL's default unpack
+        // alignment.
+        {6, 'i'},
+        {6, '|'},
+        {6, 'l'},
+        {6, 'm'},
     };
     const int penX = 50;
     const int baseline = 100;
@@ -149,7 +106,7 @@ TEST_F(FreeTypeFontTest, GlyphsAreFreeTypesOwnAtTheEmOfTheRequestedPointSize) {
         const auto sized = c.points == 24 ? font : Ombrix::FreeTypeFont::load(fontPath, c.points);
         ASSERT_TRUE(sized);
         EXPECT_EQ(sized->getSize(), c.points);
-        const ReferenceGlyph glyph = renderReference(c.emPixels, c.code);
+        const ReferenceGlyph glyph = referenceGlyph(c.points, c.code);
         EXPECT_EQ(sized->getAdvance(c.code), glyph.advance);
 
         const Frame frame =
@@ -176,24 +133,84 @@ TEST_F(FreeTypeFontTest, GlyphsAreFreeTypesOwnAtTheEmOfTheRequestedPointSize) {
     }
 }
 
+TEST_F(FreeTypeFontTest, SizesFromOneTo192PointsLoadAndOthersAreRefused) {
+    const struct {
+        int points;
+        bool loads;
+    } cases[] = {
+        {1, true},
+        {192, true},
+        {0, false},
+        {-3, false},
+        {193, false},
+        // Sizes whose 26.6 fixed-point value overflows an int.
+        {33554432, false},
+        {INT_MIN, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.points);
+        log.clear();
+        std::shared_ptr<Ombrix::FreeTypeFont> sized;
+        const GLuint kept = TextureProbe::namesKeptBy(
+            [&] { sized = Ombrix::FreeTypeFont::load(fontPath, c.points); });
+        if (c.loads) {
+            ASSERT_TRUE(sized);
+            EXPECT_EQ(sized->getSize(), c.points);
+            EXPECT_EQ(kept, Ombrix::FreeTypeFont::glyphCount);
+            EXPECT_TRUE(log.lines().empty());
+            continue;
+        }
+        EXPECT_FALSE(sized);
+        EXPECT_EQ(kept, 0u);
+        EXPECT_EQ(log.lines(),
+                  std::vector<std::string>{
+                      "[ERROR] Error loading font file: size outside 1 to 192 points"});
+    }
+}
+
+// A strike of one bit per pixel, its rows padded to whole bytes, arrives as set and clear
+// pixels exactly.
+TEST_F(FreeTypeFontTest, MonoStrikeOfABitmapFontDrawsItsPixels) {
+    const TempDir dir;
+    const std::string path = dir.file("strike.bdf");
+    OmbrixTest::writeBdfFont(path);
+    const auto strike = Ombrix::FreeTypeFont::load(path, 12);
+    ASSERT_TRUE(strike);
+    EXPECT_EQ(strike->getAdvance('A'), 11);
+
+    const Frame frame = drawn(*strike, 50, 100, "A");
+    const auto& rows = OmbrixTest::bdfGlyphRows;
+    const int top = 100 - static_cast<int>(rows.size());
+    // The glyph with a margin of two pixels all round.
+    for (int y = top - 2; y < 102; ++y) {
+        for (int x = 48; x < 62; ++x) {
+            const auto row = static_cast<std::size_t>(y - top);
+            const auto column = static_cast<std::size_t>(x - 50);
+            const bool set =
+                row < rows.size() && column < rows[row].size() && rows[row][column] == '#';
+            EXPECT_EQ(frame.at(x, y)[0], set ? 255 : 0) << "x " << x << ", y " << y;
+        }
+    }
+}
+
 TEST_F(FreeTypeFontTest, TextureExtentIsTheNextPowerOfTwo) {
     const std::pair<int, int> cases[] = {{0, 1}, {1, 1},   {2, 2},   {3, 4},
                                          {5, 8}, {11, 16}, {16, 16}, {17, 32}};
     for (const auto& [extent, padded] : cases) {
         EXPECT_EQ(Ombrix::FreeTypeFont::textureExtent(extent), padded) << extent;
     }
-    const ReferenceGlyph glyph = renderReference(32, 'A');
+    const ReferenceGlyph glyph = referenceGlyph(24, 'A');
     const GLuint texture = font->getTexture('A');
-    EXPECT_EQ(levelParameter(texture, GL_TEXTURE_WIDTH),
+    EXPECT_EQ(TextureProbe::levelParameter(texture, GL_TEXTURE_WIDTH),
               Ombrix::FreeTypeFont::textureExtent(glyph.width));
-    EXPECT_EQ(levelParameter(texture, GL_TEXTURE_HEIGHT),
+    EXPECT_EQ(TextureProbe::levelParameter(texture, GL_TEXTURE_HEIGHT),
               Ombrix::FreeTypeFont::textureExtent(glyph.rows));
 }
 
 TEST_F(FreeTypeFontTest, SpaceIsOneEmptyTexelAndOnlyMovesThePen) {
     const GLuint texture = font->getTexture(' ');
-    EXPECT_EQ(levelParameter(texture, GL_TEXTURE_WIDTH), 1);
-    EXPECT_EQ(levelParameter(texture, GL_TEXTURE_HEIGHT), 1);
+    EXPECT_EQ(TextureProbe::levelParameter(texture, GL_TEXTURE_WIDTH), 1);
+    EXPECT_EQ(TextureProbe::levelParameter(texture, GL_TEXTURE_HEIGHT), 1);
     std::uint8_t texel[4] = {9, 9, 9, 9};
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
     EXPECT_EQ(texel[0], 0);
@@ -252,7 +269,7 @@ TEST_F(FreeTypeFontTest, ColourAndCoverageMakeTheTextColour) {
     font->draw(20, 60, "I", {1.0f, 0.0f, 0.0f, 1.0f});
     const Frame opaque = gl.read();
     // The middle of an I's stem is fully covered.
-    const ReferenceGlyph glyph = renderReference(32, 'I');
+    const ReferenceGlyph glyph = referenceGlyph(24, 'I');
     const int x = 20 + glyph.left + glyph.width / 2;
     const int y = 60 - glyph.top + glyph.rows / 2;
     EXPECT_EQ(opaque.at(x, y), (OmbrixTest::Pixel{255, 0, 0, 255}));
@@ -279,7 +296,7 @@ TEST_F(FreeTypeFontTest, UnloadableFontsAreReportedWithFreeTypesTextAndLeaveNoTe
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         log.clear();
-        EXPECT_EQ(OmbrixTest::textureNamesKeptBy(
+        EXPECT_EQ(TextureProbe::namesKeptBy(
                       [&] { EXPECT_FALSE(Ombrix::FreeTypeFont::load(c.path, 24)); }),
                   0u);
         EXPECT_EQ(log.lines(), std::vector<std::string>{c.line});
@@ -289,6 +306,7 @@ TEST_F(FreeTypeFontTest, UnloadableFontsAreReportedWithFreeTypesTextAndLeaveNoTe
 TEST_F(FreeTypeFontTest, LaterLoadsShareTheProgramAndItsOneResizeHandler) {
     font->draw(0, 0, "x", whiteText);
     const GLint program = currentProgram();
+    const std::size_t handlers = resizeHandlers();
 
     const auto small = Ombrix::FreeTypeFont::load(fontPath, 12);
     const auto sameFileAgain = Ombrix::FreeTypeFont::load(fontPath, 24);
@@ -297,10 +315,9 @@ TEST_F(FreeTypeFontTest, LaterLoadsShareTheProgramAndItsOneResizeHandler) {
     EXPECT_TRUE(log.lines().empty());
     small->draw(0, 0, "x", whiteText);
     EXPECT_EQ(currentProgram(), program);
+    EXPECT_EQ(resizeHandlers(), handlers);
 
-    const ProjectionUploads uploads;
     gl.resize(800, 600);
-    EXPECT_EQ(uploads.to(program), 1);
 
     glm::mat4 mvp(0.0f);
     glGetUniformfv(static_cast<GLuint>(program),
@@ -308,49 +325,44 @@ TEST_F(FreeTypeFontTest, LaterLoadsShareTheProgramAndItsOneResizeHandler) {
     EXPECT_EQ(mvp * glm::vec4(800.0f, 600.0f, 0.0f, 1.0f), glm::vec4(1.0f, -1.0f, 0.0f, 1.0f));
 }
 
+int firstLoadRegistersOneResizeHandler() {
+    ChildChecks checks;
+    OmbrixTest::GlContext::get();
+    const std::size_t before = resizeHandlers();
+    const auto font = Ombrix::FreeTypeFont::load(fontPath, 24);
+    checks.expect(font != nullptr, "the font loads");
+    checks.expectEqual(resizeHandlers(), before + 1, "resize handlers after the first load");
+    return checks.result();
+}
+
+// The program is built by the first load of the process; later ones share its one handler.
+TEST(FreeTypeFontProcess, FirstLoadRegistersOneResizeHandler) {
+    OMBRIX_EXPECT_IN_OWN_PROCESS(firstLoadRegistersOneResizeHandler);
+}
+
+int firstLoadWithoutFragmentShader() {
+    ChildChecks checks;
+    OmbrixTest::GlContext::get();
+    const std::string font = std::filesystem::absolute(fontPath).string();
+    const TempDir dir;
+    std::filesystem::create_directories(dir.get() / "shaders");
+    std::filesystem::copy_file("shaders/fontShader.vert", dir.get() / "shaders/fontShader.vert");
+    const OmbrixTest::CurrentDirectory inside(dir.get());
+    OmbrixTest::LogCapture log;
+    const GLuint kept = TextureProbe::namesKeptBy([&] {
+        checks.expectRuntimeError([&] { static_cast<void>(Ombrix::FreeTypeFont::load(font, 24)); },
+                                  "Failed to create shader for FreeTypeFont!");
+    });
+    checks.expectEqual(log.lines(),
+                       Lines{"[ERROR] Error loading shader: shaders/fontShader.frag",
+                             "[FATAL] Failed to create shader for FreeTypeFont!"},
+                       "log");
+    checks.expectEqual(kept, 0u, "glyph textures left behind");
+    return checks.result();
+}
+
 TEST(FreeTypeFontDeathTest, MissingFragmentShaderOnFirstLoadIsFatal) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(OmbrixTest::finishChild([] {
-                    std::string problems;
-                    OmbrixTest::GlContext::get();
-                    const std::string font = std::filesystem::absolute(fontPath).string();
-                    const TempDir dir;
-                    std::filesystem::create_directories(dir.get() / "shaders");
-                    std::filesystem::copy_file("shaders/fontShader.vert",
-                                               dir.get() / "shaders/fontShader.vert");
-                    std::filesystem::current_path(dir.get());
-                    OmbrixTest::LogCapture log;
-                    GLuint probe = 0;
-                    glGenTextures(1, &probe);
-                    try {
-                        static_cast<void>(Ombrix::FreeTypeFont::load(font, 24));
-                        problems += "no error raised\n";
-                    } catch (const std::runtime_error& error) {
-                        if (std::string(error.what()) !=
-                            "Failed to create shader for FreeTypeFont!") {
-                            problems += std::string("raised: ") + error.what() + "\n";
-                        }
-                    }
-                    const std::vector<std::string> expected = {
-                        "[ERROR] Error loading shader: shaders/fontShader.frag",
-                        "[FATAL] Failed to create shader for FreeTypeFont!"};
-                    if (log.lines() != expected) {
-                        problems += "unexpected log:\n";
-                        for (const auto& line : log.lines()) {
-                            problems += line + "\n";
-                        }
-                    }
-                    // The glyph textures were named right after the probe; none may survive.
-                    for (GLuint name = probe + 1; name <= probe + 128; ++name) {
-                        if (glIsTexture(name) == GL_TRUE) {
-                            problems += "glyph texture " + std::to_string(name) + " left behind\n";
-                            break;
-                        }
-                    }
-                    std::filesystem::current_path("/");
-                    return problems;
-                }()),
-                ::testing::ExitedWithCode(0), "");
+    OMBRIX_EXPECT_IN_OWN_PROCESS(firstLoadWithoutFragmentShader);
 }
 
 TEST(FreeTypeErrors, TextsAreFreeTypesOwnAndUnknownCodesAreEmpty) {

@@ -1,11 +1,14 @@
 // What each loader makes of the files a user may put in data/: every row is a small fixture
 // written by the test, the one line the log must then hold (none on success) and the result.
 
-#include "render/CffFontFile.hpp"
-#include "render/PngFile.hpp"
 #include "render/RenderFixture.hpp"
-#include "render/TempDir.hpp"
-#include "render/WriteFile.hpp"
+#include "support/TempDir.hpp"
+#include "support/TextureProbe.hpp"
+#include "support/files/BdfFontFile.hpp"
+#include "support/files/BmpFile.hpp"
+#include "support/files/CffFontFile.hpp"
+#include "support/files/FileContents.hpp"
+#include "support/files/PngFile.hpp"
 
 #include "engine/render/FreeTypeFont.hpp"
 #include "engine/render/Shader.hpp"
@@ -20,14 +23,14 @@
 // clang-format on
 #else
 #include <sys/resource.h>
+#include <sys/stat.h>
 #endif
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -35,15 +38,12 @@ namespace {
 
 using OmbrixTest::PngColour;
 using OmbrixTest::PngCut;
+using OmbrixTest::readBytes;
 using OmbrixTest::TempDir;
 using OmbrixTest::writeFile;
+namespace TextureProbe = OmbrixTest::TextureProbe;
 
 using Bytes = std::vector<std::uint8_t>;
-
-Bytes readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 Bytes pixels(int width, int height, PngColour colour, int bitDepth = 8) {
     Bytes samples(static_cast<std::size_t>(width) * height * OmbrixTest::samplesPerPixel(colour) *
@@ -85,32 +85,7 @@ std::string corruptedPng(const TempDir& dir) {
 // A 3 x 2 24-bit BMP: decoded by content, whatever the name says.
 std::string bmpNamedPng(const TempDir& dir) {
     const std::string path = dir.file("bitmap.png");
-    Bytes bytes = {'B', 'M'};
-    const auto put32 = [&bytes](std::uint32_t value) {
-        for (int shift = 0; shift < 32; shift += 8) {
-            bytes.push_back(static_cast<std::uint8_t>(value >> shift));
-        }
-    };
-    const auto put16 = [&bytes](std::uint16_t value) {
-        bytes.push_back(static_cast<std::uint8_t>(value));
-        bytes.push_back(static_cast<std::uint8_t>(value >> 8));
-    };
-    constexpr std::uint32_t rowBytes = 12; // 3 pixels of 3 bytes, padded to 4
-    put32(14 + 40 + rowBytes * 2);
-    put32(0);
-    put32(14 + 40);
-    put32(40);
-    put32(3);
-    put32(2);
-    put16(1);
-    put16(24);
-    for (const std::uint32_t field : {0u, rowBytes * 2, 2835u, 2835u, 0u, 0u}) {
-        put32(field);
-    }
-    for (int i = 0; i < 2; ++i) {
-        bytes.insert(bytes.end(), {10, 20, 30, 40, 50, 60, 70, 80, 90, 0, 0, 0});
-    }
-    writeFile(path, bytes);
+    OmbrixTest::writeBmp(path, 3, 2, pixels(3, 2, PngColour::Rgba));
     return path;
 }
 
@@ -132,6 +107,18 @@ std::string randomBytes(const std::string& path, std::size_t count) {
     writeFile(path, bytes);
     return path;
 }
+
+// A device, which no loader may open: /dev/zero would never end. Windows has no such device;
+// its NUL is no regular file either.
+#ifdef _WIN32
+const std::string devicePath = "NUL";
+#else
+const std::string devicePath = "/dev/zero";
+#endif
+
+// Found by fuzzing: an outline font without a character map whose missing glyph, 1107 x 483
+// pixels at 24 points, is far larger than its em.
+const std::string hugeNotdefFont = OMBRIX_FUZZ_SEEDS "/FreeTypeFont/font-huge-notdef.bin";
 
 long peakResidentKilobytes() {
 #ifdef _WIN32
@@ -173,6 +160,20 @@ TEST_F(LoaderBadInput, TextureLogsOneLineAndReturnsEmptyOrLoadsTheDecodedImage) 
              return dir.file("empty.png");
          },
          "", 0, 0},
+    // Opening it would wait for a writer for ever. Linux only: Windows has no named pipes in
+    // its file system (mkfifo).
+#ifndef _WIN32
+        {"named pipe",
+         [&] {
+             const std::string path = dir.file("pipe.png");
+             if (mkfifo(path.c_str(), 0600) != 0) {
+                 throw std::runtime_error("mkfifo failed");
+             }
+             return path;
+         },
+         "", 0, 0},
+#endif
+        {"device", [] { return devicePath; }, "", 0, 0},
         {"truncated PNG", [&] { return truncatedPng(dir); }, "", 0, 0},
         // Each once kept the decoder reading past the end for ever.
         {"PNG cut off inside a text chunk", [&] { return cutPng(dir, PngCut::InsideText); }, "", 0,
@@ -250,7 +251,7 @@ TEST_F(LoaderBadInput, TextureLogsOneLineAndReturnsEmptyOrLoadsTheDecodedImage) 
         log.clear();
         std::shared_ptr<Ombrix::Texture> texture;
         const GLuint kept =
-            OmbrixTest::textureNamesKeptBy([&] { texture = Ombrix::Texture::load(path); });
+            TextureProbe::namesKeptBy([&] { texture = Ombrix::Texture::load(path); });
         if (c.suffix != nullptr) {
             EXPECT_EQ(log.lines(), std::vector<std::string>{prefix + path + c.suffix});
             EXPECT_FALSE(texture);
@@ -262,10 +263,8 @@ TEST_F(LoaderBadInput, TextureLogsOneLineAndReturnsEmptyOrLoadsTheDecodedImage) 
         EXPECT_EQ(kept, 1u);
         EXPECT_EQ(texture->getWidth(), c.width);
         EXPECT_EQ(texture->getHeight(), c.height);
-        GLint stored = 0;
-        glBindTexture(GL_TEXTURE_2D, texture->getId());
-        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &stored);
-        EXPECT_EQ(stored, static_cast<GLint>(c.height));
+        EXPECT_EQ(TextureProbe::levelParameter(texture->getId(), GL_TEXTURE_HEIGHT),
+                  static_cast<GLint>(c.height));
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
 }
@@ -309,6 +308,35 @@ TEST_F(LoaderBadInput, FontLogsOneFreeTypeLineAndReturnsEmptyOrLoadsTheFace) {
              return dir.file("square.otf");
          },
          nullptr},
+        // Not even opened: a pipe would block until a writer comes.
+        {"directory",
+         [&] {
+             std::filesystem::create_directory(dir.file("folder.ttf"));
+             return dir.file("folder.ttf");
+         },
+         "[ERROR] Error loading font file: cannot open resource"},
+#ifndef _WIN32 // Windows has no named pipes in its file system (mkfifo).
+        {"named pipe",
+         [&] {
+             if (mkfifo(dir.file("pipe.ttf").c_str(), 0600) != 0) {
+                 ADD_FAILURE() << "mkfifo";
+             }
+             return dir.file("pipe.ttf");
+         },
+         "[ERROR] Error loading font file: cannot open resource"},
+#endif
+        {"device", [] { return devicePath; },
+         "[ERROR] Error loading font file: cannot open resource"},
+        // Its glyphs would all come out empty.
+        {"bitmap-only font without a 24-point strike",
+         [&] {
+             OmbrixTest::writeBdfFont(dir.file("strike.bdf"));
+             return dir.file("strike.bdf");
+         },
+         "[ERROR] Error loading font file: invalid pixel size"},
+        // Without a character map every code shows it: 128 textures of 2048 x 512 texels.
+        {"font whose missing glyph is 35 em wide", [] { return hugeNotdefFont; },
+         "[ERROR] Error loading font file: glyph larger than 4 em"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -316,7 +344,7 @@ TEST_F(LoaderBadInput, FontLogsOneFreeTypeLineAndReturnsEmptyOrLoadsTheFace) {
         log.clear();
         std::shared_ptr<Ombrix::FreeTypeFont> font;
         const GLuint kept =
-            OmbrixTest::textureNamesKeptBy([&] { font = Ombrix::FreeTypeFont::load(path, 24); });
+            TextureProbe::namesKeptBy([&] { font = Ombrix::FreeTypeFont::load(path, 24); });
         if (c.line != nullptr) {
             EXPECT_EQ(log.lines(), std::vector<std::string>{c.line});
             EXPECT_FALSE(font);
@@ -327,6 +355,18 @@ TEST_F(LoaderBadInput, FontLogsOneFreeTypeLineAndReturnsEmptyOrLoadsTheFace) {
         ASSERT_TRUE(font);
         EXPECT_EQ(kept, Ombrix::FreeTypeFont::glyphCount);
     }
+}
+
+// At the largest size the missing glyph would rasterise to 8856 x 3864 pixels, 33 MiB.
+TEST_F(LoaderBadInput, FontRefusesAnOversizedGlyphBeforeRasterisingIt) {
+    // Without any bound the largest size would take tens of GiB: go no further then.
+    ASSERT_FALSE(Ombrix::FreeTypeFont::load(hugeNotdefFont, 24));
+    log.clear();
+    const long before = peakResidentKilobytes();
+    EXPECT_FALSE(Ombrix::FreeTypeFont::load(hugeNotdefFont, Ombrix::FreeTypeFont::maxSize));
+    EXPECT_LT(peakResidentKilobytes() - before, 8 * 1024);
+    EXPECT_EQ(log.lines(),
+              std::vector<std::string>{"[ERROR] Error loading font file: glyph larger than 4 em"});
 }
 
 TEST_F(LoaderBadInput, CffFontDrawsItsSquareAndAGlyphWithoutColumns) {
@@ -372,6 +412,17 @@ TEST_F(LoaderBadInput, ShaderLogsOneLineAndReturnsFalseOrCompilesWhatItRead) {
     }
     const std::string broken = dir.file("broken.vert");
     writeFile(broken, "#version 400\nvoid main() { undeclared = 1; }\n");
+#ifndef _WIN32 // Windows has no named pipes in its file system (mkfifo).
+    const std::string pipe = dir.file("pipe.vert");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+#endif
+    // Would compile: only its size is wrong.
+    const std::string oversized = dir.file("oversized.vert");
+    {
+        std::string text = valid + "//";
+        text.resize(Ombrix::Shader::maxSourceBytes, 'x');
+        writeFile(oversized, text + "\n");
+    }
 
     const struct {
         const char* name;
@@ -386,6 +437,13 @@ TEST_F(LoaderBadInput, ShaderLogsOneLineAndReturnsFalseOrCompilesWhatItRead) {
         {"NUL byte first", nulFirst, "[ERROR] Compile log: 0:1(", false},
         {"4 MB file", longFile, "", true},
         {"does not compile", broken, "[ERROR] Compile log: 0:2(", false},
+    // Opening a pipe blocks until a writer comes; reading /dev/zero never ends.
+#ifndef _WIN32
+        {"named pipe", pipe, "[ERROR] Error loading shader: " + pipe, true},
+#endif
+        {"device", devicePath, "[ERROR] Error loading shader: " + devicePath, true},
+        {"one byte over the size bound", oversized, "[ERROR] Error loading shader: " + oversized,
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

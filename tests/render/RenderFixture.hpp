@@ -1,13 +1,9 @@
 #pragma once
 
 #include "support/GlContext.hpp"
-#include "support/MemoryLogger.hpp"
+#include "support/LogCapture.hpp"
 
 #include <gtest/gtest.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <string>
 
 namespace OmbrixTest {
 
@@ -24,13 +20,5 @@ protected:
     GlContext& gl = GlContext::get();
     LogCapture log;
 };
-
-/// Ends a death-test child: prints what went wrong and exits 0 only when nothing did. The
-/// class-wide renderers are set up once per process, so their failures need a fresh one.
-[[noreturn]] inline void finishChild(const std::string& problems) {
-    std::fputs(problems.c_str(), stderr);
-    std::fflush(stderr);
-    std::_Exit(problems.empty() ? 0 : 1);
-}
 
 } // namespace OmbrixTest

@@ -1,8 +1,8 @@
 #include "engine/render/Shader.hpp"
 
 #include "render/RenderFixture.hpp"
-#include "render/TempDir.hpp"
-#include "render/WriteFile.hpp"
+#include "support/TempDir.hpp"
+#include "support/files/FileContents.hpp"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +139,16 @@ TEST_F(ShaderTest, SourceIsReadLineByLineEachEndingInCrLf) {
         ASSERT_TRUE(Ombrix::Shader::readSource(path, source));
         EXPECT_EQ(source, c.source);
     }
+}
+
+TEST_F(ShaderTest, SourceAsLongAsTheSizeBoundIsReadWhole) {
+    const TempDir dir;
+    const std::string path = dir.file("long.glsl");
+    std::string text(Ombrix::Shader::maxSourceBytes - 1, 'x');
+    writeFile(path, text + "\n");
+    std::string source;
+    ASSERT_TRUE(Ombrix::Shader::readSource(path, source));
+    EXPECT_EQ(source, text + "\r\n");
 }
 
 TEST_F(ShaderTest, FilesWithAndWithoutFinalLineFeedBuildAProgram) {

@@ -1,8 +1,10 @@
 #include "engine/render/Sprite.hpp"
 
-#include "render/PngFile.hpp"
 #include "render/RenderFixture.hpp"
-#include "render/TempDir.hpp"
+#include "support/ChildChecks.hpp"
+#include "support/CurrentDirectory.hpp"
+#include "support/TempDir.hpp"
+#include "support/files/PngFile.hpp"
 
 #include "engine/core/Application.hpp"
 #include "engine/render/Texture.hpp"
@@ -18,10 +20,13 @@
 
 namespace {
 
+using OmbrixTest::Box;
+using OmbrixTest::ChildChecks;
 using OmbrixTest::Pixel;
 using OmbrixTest::PngColour;
 using OmbrixTest::RenderFixture;
 using OmbrixTest::TempDir;
+using Lines = std::vector<std::string>;
 
 constexpr Pixel red{255, 0, 0, 255};
 constexpr Pixel green{0, 255, 0, 255};
@@ -52,37 +57,6 @@ std::shared_ptr<Ombrix::Texture> solidTexture(const TempDir& dir, int width, int
     const std::string path = dir.file("solid.png");
     OmbrixTest::writePng(path, width, height, PngColour::Rgba, samples);
     return Ombrix::Texture::load(path);
-}
-
-struct Box {
-    int left = 0;
-    int top = 0;
-    int right = -1; // inclusive
-    int bottom = -1;
-    bool operator==(const Box& other) const {
-        return left == other.left && top == other.top && right == other.right &&
-               bottom == other.bottom;
-    }
-};
-
-std::ostream& operator<<(std::ostream& out, const Box& box) {
-    return out << "x " << box.left << "-" << box.right << ", y " << box.top << "-" << box.bottom;
-}
-
-// The smallest box around every lit pixel.
-Box litBox(const OmbrixTest::Frame& frame) {
-    Box box{frame.width, frame.height, -1, -1};
-    for (int y = 0; y < frame.height; ++y) {
-        for (int x = 0; x < frame.width; ++x) {
-            if (frame.lit(x, y)) {
-                box.left = std::min(box.left, x);
-                box.top = std::min(box.top, y);
-                box.right = std::max(box.right, x);
-                box.bottom = std::max(box.bottom, y);
-            }
-        }
-    }
-    return box;
 }
 
 bool allLit(const OmbrixTest::Frame& frame, const Box& box) {
@@ -122,26 +96,17 @@ TEST_F(SpriteTest, EmptyTextureIsFatalForTheConstructor) {
 }
 
 // The child has no GL context at all: any GL call would crash it.
+int drawOfEmptyTextureWithoutContext() {
+    ChildChecks checks;
+    const OmbrixTest::LogCapture log;
+    checks.expectRuntimeError([] { Ombrix::Sprite::draw(nullptr, 0.0f, 0.0f); },
+                              "Sprite texture can't be null!");
+    checks.expectEqual(log.lines(), Lines{"[FATAL] Sprite texture can't be null!"}, "log");
+    return checks.result();
+}
+
 TEST(SpriteDeathTest, ClassDrawOfEmptyTextureThrowsBeforeAnyGlCall) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(OmbrixTest::finishChild([] {
-                    OmbrixTest::LogCapture log;
-                    std::string problems;
-                    try {
-                        Ombrix::Sprite::draw(nullptr, 0.0f, 0.0f);
-                        problems += "no error raised\n";
-                    } catch (const std::runtime_error& error) {
-                        if (std::string(error.what()) != "Sprite texture can't be null!") {
-                            problems += std::string("raised: ") + error.what() + "\n";
-                        }
-                    }
-                    if (log.lines() !=
-                        std::vector<std::string>{"[FATAL] Sprite texture can't be null!"}) {
-                        problems += "unexpected log\n";
-                    }
-                    return problems;
-                }()),
-                ::testing::ExitedWithCode(0), "");
+    OMBRIX_EXPECT_IN_OWN_PROCESS(drawOfEmptyTextureWithoutContext);
 }
 
 TEST_F(SpriteTest, ClassDrawCoversExactlyTheTexturePixelsUpright) {
@@ -152,7 +117,7 @@ TEST_F(SpriteTest, ClassDrawCoversExactlyTheTexturePixelsUpright) {
 
     const auto frame = gl.read();
     const Box expected{10, 20, 109, 69};
-    EXPECT_EQ(litBox(frame), expected);
+    EXPECT_EQ(frame.litBox(), expected);
     EXPECT_TRUE(allLit(frame, expected));
     for (int x = 10; x <= 109; ++x) {
         ASSERT_EQ(frame.at(x, 20), red) << "top row, x " << x;
@@ -203,7 +168,7 @@ TEST_F(SpriteTest, ProjectionFollowsTheWindowSize) {
     EXPECT_EQ(currentMvp() * glm::vec4(800.0f, 600.0f, 0.0f, 1.0f),
               glm::vec4(1.0f, -1.0f, 0.0f, 1.0f));
     const auto frame = gl.read();
-    EXPECT_EQ(litBox(frame), (Box{700, 550, 799, 599}));
+    EXPECT_EQ(frame.litBox(), (Box{700, 550, 799, 599}));
     EXPECT_EQ(frame.at(700, 550), red);
     EXPECT_EQ(frame.at(799, 599), blue);
 }
@@ -235,45 +200,32 @@ TEST_F(SpriteTest, BlendingIsLeftAsTheCallerSetIt) {
     }
 }
 
+int firstDrawWithoutShaders() {
+    ChildChecks checks;
+    auto& gl = OmbrixTest::GlContext::get();
+    gl.clear(0.0f, 0.0f, 0.0f);
+    const TempDir image;
+    const auto texture = orientedTexture(image, 4, 4);
+    // Neither shader file exists here: reading the fragment one would log it.
+    const TempDir empty;
+    const OmbrixTest::CurrentDirectory inside(empty.get());
+    OmbrixTest::LogCapture log;
+    checks.expectRuntimeError([&] { Ombrix::Sprite::draw(texture, 0.0f, 0.0f); },
+                              "Failed to create shader for sprite!");
+    checks.expectEqual(log.lines(),
+                       Lines{"[ERROR] Error loading shader: shaders/spriteShader.vert",
+                             "[FATAL] Failed to create shader for sprite!"},
+                       "log");
+    // The set-up is not retried: later draws draw nothing and say nothing.
+    log.clear();
+    Ombrix::Sprite::draw(texture, 0.0f, 0.0f);
+    checks.expectEqual(log.lines(), Lines{}, "log of a later draw");
+    checks.expect(!gl.read().lit(1, 1), "a later draw draws nothing");
+    return checks.result();
+}
+
 TEST(SpriteDeathTest, MissingVertexShaderFailsTheFirstDrawWithoutReadingTheFragment) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(OmbrixTest::finishChild([] {
-                    std::string problems;
-                    auto& gl = OmbrixTest::GlContext::get();
-                    gl.clear(0.0f, 0.0f, 0.0f);
-                    const TempDir image;
-                    const auto texture = orientedTexture(image, 4, 4);
-                    // Neither shader file exists here: reading the fragment one would log it.
-                    const TempDir empty;
-                    std::filesystem::current_path(empty.get());
-                    OmbrixTest::LogCapture log;
-                    try {
-                        Ombrix::Sprite::draw(texture, 0.0f, 0.0f);
-                        problems += "no error raised\n";
-                    } catch (const std::runtime_error& error) {
-                        if (std::string(error.what()) != "Failed to create shader for sprite!") {
-                            problems += std::string("raised: ") + error.what() + "\n";
-                        }
-                    }
-                    const std::vector<std::string> expected = {
-                        "[ERROR] Error loading shader: shaders/spriteShader.vert",
-                        "[FATAL] Failed to create shader for sprite!"};
-                    if (log.lines() != expected) {
-                        problems += "unexpected log:\n";
-                        for (const auto& line : log.lines()) {
-                            problems += line + "\n";
-                        }
-                    }
-                    // The set-up is not retried: later draws draw nothing and say nothing.
-                    log.clear();
-                    Ombrix::Sprite::draw(texture, 0.0f, 0.0f);
-                    if (!log.lines().empty() || gl.read().lit(1, 1)) {
-                        problems += "a later draw retried or drew\n";
-                    }
-                    std::filesystem::current_path("/");
-                    return problems;
-                }()),
-                ::testing::ExitedWithCode(0), "");
+    OMBRIX_EXPECT_IN_OWN_PROCESS(firstDrawWithoutShaders);
 }
 
 } // namespace

@@ -1,26 +1,34 @@
 #include "engine/render/Texture.hpp"
 
-#include "render/PngFile.hpp"
 #include "render/RenderFixture.hpp"
-#include "render/TempDir.hpp"
-#include "render/WriteFile.hpp"
+#include "support/TempDir.hpp"
+#include "support/TextureProbe.hpp"
+#include "support/files/BmpFile.hpp"
+#include "support/files/FileContents.hpp"
+#include "support/files/PngFile.hpp"
+#include "support/files/TgaFile.hpp"
 
 #include "engine/render/Sprite.hpp"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace {
 
+using OmbrixTest::BmpMasks;
 using OmbrixTest::PngColour;
 using OmbrixTest::RenderFixture;
 using OmbrixTest::TempDir;
 using OmbrixTest::writeFile;
 
-// Every pixel of the test images differs from its neighbours in every channel.
+// Every pixel of the test images differs from its neighbours in every channel; the RGB pattern
+// is the RGBA one without its alpha.
 std::vector<std::uint8_t> pattern(int width, int height, PngColour colour) {
     std::vector<std::uint8_t> samples;
     for (int y = 0; y < height; ++y) {
@@ -35,19 +43,16 @@ std::vector<std::uint8_t> pattern(int width, int height, PngColour colour) {
     return samples;
 }
 
-// The texture's level 0 as RGBA bytes.
-std::vector<std::uint8_t> texels(const Ombrix::Texture& texture) {
-    std::vector<std::uint8_t> bytes(std::size_t{4} * texture.getWidth() * texture.getHeight());
-    glBindTexture(GL_TEXTURE_2D, texture.getId());
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
-    return bytes;
+std::vector<std::uint8_t> opaque(std::vector<std::uint8_t> rgba) {
+    for (std::size_t i = 3; i < rgba.size(); i += 4) {
+        rgba[i] = 255;
+    }
+    return rgba;
 }
 
-GLint levelParameter(const Ombrix::Texture& texture, GLenum name) {
-    GLint value = 0;
-    glBindTexture(GL_TEXTURE_2D, texture.getId());
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, name, &value);
-    return value;
+// The texture's level 0 as RGBA bytes.
+std::vector<std::uint8_t> texels(const Ombrix::Texture& texture) {
+    return OmbrixTest::TextureProbe::texels(texture.getId());
 }
 
 class TextureTest : public RenderFixture {
@@ -76,21 +81,150 @@ TEST_F(TextureTest, UploadsRgbAndRgbaImagesTexelForTexel) {
         ASSERT_TRUE(texture);
         EXPECT_EQ(texture->getWidth(), static_cast<std::uint32_t>(c.width));
         EXPECT_EQ(texture->getHeight(), static_cast<std::uint32_t>(c.height));
-        EXPECT_EQ(levelParameter(*texture, GL_TEXTURE_INTERNAL_FORMAT), GL_RGBA);
+        EXPECT_EQ(
+            OmbrixTest::TextureProbe::levelParameter(texture->getId(), GL_TEXTURE_INTERNAL_FORMAT),
+            GL_RGBA);
         // RGB images come back opaque: the upload format had no alpha.
-        const auto expected = [&] {
-            if (c.colour == PngColour::Rgba) {
-                return samples;
-            }
-            std::vector<std::uint8_t> opaque;
-            for (std::size_t i = 0; i < samples.size(); i += 3) {
-                opaque.insert(opaque.end(), {samples[i], samples[i + 1], samples[i + 2], 255});
-            }
-            return opaque;
-        }();
-        EXPECT_EQ(texels(*texture), expected);
+        EXPECT_EQ(texels(*texture), c.colour == PngColour::Rgba
+                                        ? samples
+                                        : opaque(pattern(c.width, c.height, PngColour::Rgba)));
         EXPECT_TRUE(log.lines().empty());
     }
+}
+
+// BMP and TGA images reach the upload as B, G, R bytes or as 32-bit words with alpha on top;
+// odd widths give rows padded by the decoder.
+TEST_F(TextureTest, UploadsBmpAndTgaImagesInTheirOwnColours) {
+    const struct {
+        const char* name;
+        int width;
+        int height;
+        std::function<void(const std::string&, int, int, const std::vector<std::uint8_t>&)> write;
+        bool alpha;
+    } cases[] = {
+        {"24-bit.bmp", 5, 3,
+         [](const std::string& path, int w, int h, const std::vector<std::uint8_t>& rgba) {
+             OmbrixTest::writeBmp(path, w, h, rgba);
+         },
+         false},
+        {"32-bit-alpha-on-top.bmp", 3, 2,
+         [](const std::string& path, int w, int h, const std::vector<std::uint8_t>& rgba) {
+             OmbrixTest::writeBmp(path, w, h, rgba,
+                                  BmpMasks{0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000});
+         },
+         true},
+        {"32-bit-alpha-below.bmp", 5, 2,
+         [](const std::string& path, int w, int h, const std::vector<std::uint8_t>& rgba) {
+             OmbrixTest::writeBmp(path, w, h, rgba,
+                                  BmpMasks{0xFF000000, 0x00FF0000, 0x0000FF00, 0x000000FF});
+         },
+         true},
+        {"24-bit.tga", 5, 2,
+         [](const std::string& path, int w, int h, const std::vector<std::uint8_t>& rgba) {
+             OmbrixTest::writeTga(path, w, h, rgba, 24);
+         },
+         false},
+        {"32-bit.tga", 3, 3,
+         [](const std::string& path, int w, int h, const std::vector<std::uint8_t>& rgba) {
+             OmbrixTest::writeTga(path, w, h, rgba, 32);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(c.name);
+        const auto rgba = pattern(c.width, c.height, PngColour::Rgba);
+        c.write(path, c.width, c.height, rgba);
+
+        const auto texture = Ombrix::Texture::load(path);
+        ASSERT_TRUE(texture);
+        EXPECT_EQ(texture->getWidth(), static_cast<std::uint32_t>(c.width));
+        EXPECT_EQ(texture->getHeight(), static_cast<std::uint32_t>(c.height));
+        EXPECT_EQ(texels(*texture), c.alpha ? rgba : opaque(rgba));
+        EXPECT_TRUE(log.lines().empty());
+    }
+}
+
+TEST_F(TextureTest, ColourKeyOfAnRgbPngMakesItsPixelsTransparent) {
+    const struct {
+        const char* name;
+        int width;
+        int height;
+        int bitDepth;
+        std::vector<std::uint8_t> samples;
+        std::array<std::uint16_t, 3> key;
+        std::vector<std::uint8_t> expected; // alpha 0 marks a key pixel: its colour is free
+    } cases[] = {
+        {"8-bit",
+         3,
+         2,
+         8,
+         {10, 20, 30, 40, 50, 60, 10, 20, 31, 70, 80, 90, 10, 20, 30, 30, 20, 10},
+         {10, 20, 30},
+         {0,  0,  0,  0,   40, 50, 60, 255, 10, 20, 31, 255,
+          70, 80, 90, 255, 0,  0,  0,  0,   30, 20, 10, 255}},
+        // The decoder keeps each sample's high byte; the key must be cut the same way, and not
+        // to its low bytes, which name another colour of the image.
+        {"16-bit",
+         3,
+         1,
+         16,
+         {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0x34, 0x34, 0x78, 0x78, 0xBC, 0xBC, 0x9A, 0xBC, 0x56,
+          0x78, 0x12, 0x34},
+         {0x1234, 0x5678, 0x9ABC},
+         {0, 0, 0, 0, 0x34, 0x78, 0xBC, 255, 0x9A, 0x56, 0x12, 255}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file("keyed.png");
+        OmbrixTest::writeColourKeyedPng(path, c.width, c.height, c.samples, c.key, c.bitDepth);
+
+        const auto texture = Ombrix::Texture::load(path);
+        ASSERT_TRUE(texture);
+        EXPECT_TRUE(log.lines().empty());
+        const auto got = texels(*texture);
+        ASSERT_EQ(got.size(), c.expected.size());
+        for (std::size_t i = 0; i < got.size(); i += 4) {
+            SCOPED_TRACE("pixel " + std::to_string(i / 4));
+            if (c.expected[i + 3] == 0) {
+                EXPECT_EQ(got[i + 3], 0);
+            } else {
+                EXPECT_EQ(
+                    std::vector<std::uint8_t>(got.begin() + i, got.begin() + i + 4),
+                    std::vector<std::uint8_t>(c.expected.begin() + i, c.expected.begin() + i + 4));
+            }
+        }
+    }
+}
+
+// Made by tools/make_cmyk_jpeg.sh: four 8 x 8 blocks of known colours, stored as Adobe CMYK.
+TEST_F(TextureTest, CmykJpegShowsItsColours) {
+    const auto texture = Ombrix::Texture::load(OMBRIX_RENDER_FIXTURES "/cmyk.jpg");
+    ASSERT_TRUE(texture);
+    EXPECT_TRUE(log.lines().empty());
+    ASSERT_EQ(texture->getWidth(), 32u);
+    ASSERT_EQ(texture->getHeight(), 8u);
+    const std::array<std::array<int, 3>, 4> colours = {
+        {{200, 100, 50}, {30, 160, 220}, {60, 60, 60}, {250, 240, 10}}};
+    const auto got = texels(*texture);
+    int wrong = 0;
+    std::string first;
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            const auto* texel = &got[static_cast<std::size_t>(y * 32 + x) * 4];
+            const auto& colour = colours[static_cast<std::size_t>(x / 8)];
+            bool near = texel[3] == 255;
+            for (int channel = 0; channel < 3; ++channel) {
+                near = near && std::abs(texel[channel] - colour[channel]) <= 2;
+            }
+            if (!near && wrong++ == 0) {
+                first = "pixel " + std::to_string(x) + "," + std::to_string(y) + " is " +
+                        std::to_string(texel[0]) + " " + std::to_string(texel[1]) + " " +
+                        std::to_string(texel[2]) + " " + std::to_string(texel[3]);
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "first: " << first;
 }
 
 TEST_F(TextureTest, RejectsWhatItCannotDecodeOrUploadWithoutCreatingATexture) {
@@ -114,9 +248,9 @@ TEST_F(TextureTest, RejectsWhatItCannotDecodeOrUploadWithoutCreatingATexture) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         log.clear();
-        EXPECT_EQ(
-            OmbrixTest::textureNamesKeptBy([&] { EXPECT_FALSE(Ombrix::Texture::load(c.path)); }),
-            0u);
+        EXPECT_EQ(OmbrixTest::TextureProbe::namesKeptBy(
+                      [&] { EXPECT_FALSE(Ombrix::Texture::load(c.path)); }),
+                  0u);
         EXPECT_EQ(log.lines(), std::vector<std::string>{c.line});
     }
 }
@@ -137,6 +271,72 @@ TEST_F(TextureTest, OddWidthRgbImageShowsWithoutSkew) {
             EXPECT_EQ(frame.at(3 + x, 2 + y), (OmbrixTest::Pixel{rgb[0], rgb[1], rgb[2], 255}))
                 << "image pixel " << x << "," << y;
         }
+    }
+}
+
+// What a game may leave behind from its own uploads: odd unpack parameters and a bound pixel
+// buffer. Put back to GL's defaults at the end of the test, whatever happened.
+class CallerUnpackState {
+public:
+    struct Parameter {
+        GLenum name;
+        GLint value;
+        GLint byDefault;
+    };
+    static constexpr Parameter parameters[] = {
+        {GL_UNPACK_ALIGNMENT, 1, 4},    {GL_UNPACK_ROW_LENGTH, 7, 0},  {GL_UNPACK_SKIP_ROWS, 1, 0},
+        {GL_UNPACK_SKIP_PIXELS, 2, 0},  {GL_UNPACK_SWAP_BYTES, 1, 0},  {GL_UNPACK_LSB_FIRST, 1, 0},
+        {GL_UNPACK_IMAGE_HEIGHT, 9, 0}, {GL_UNPACK_SKIP_IMAGES, 1, 0},
+    };
+
+    CallerUnpackState() {
+        glGenBuffers(1, &buffer);
+        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, buffer);
+        const std::vector<std::uint8_t> junk(4096, 0x55);
+        glBufferData(GL_PIXEL_UNPACK_BUFFER, static_cast<GLsizeiptr>(junk.size()), junk.data(),
+                     GL_STATIC_DRAW);
+        for (const auto& parameter : parameters) {
+            glPixelStorei(parameter.name, parameter.value);
+        }
+    }
+    CallerUnpackState(const CallerUnpackState&) = delete;
+    CallerUnpackState& operator=(const CallerUnpackState&) = delete;
+    ~CallerUnpackState() {
+        for (const auto& parameter : parameters) {
+            glPixelStorei(parameter.name, parameter.byDefault);
+        }
+        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+        glDeleteBuffers(1, &buffer);
+    }
+
+    GLuint buffer = 0;
+};
+
+TEST_F(TextureTest, UploadNeitherDependsOnNorChangesTheCallersUnpackState) {
+    const CallerUnpackState caller;
+    for (const PngColour colour : {PngColour::Rgb, PngColour::Rgba}) {
+        SCOPED_TRACE(static_cast<int>(colour));
+        const std::string path = dir.file("image.png");
+        const auto samples = pattern(5, 3, colour);
+        OmbrixTest::writePng(path, 5, 3, colour, samples);
+
+        const auto texture = Ombrix::Texture::load(path);
+        ASSERT_TRUE(texture);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        EXPECT_EQ(bound, static_cast<GLint>(texture->getId()));
+        for (const auto& parameter : CallerUnpackState::parameters) {
+            GLint value = -1;
+            glGetIntegerv(parameter.name, &value);
+            EXPECT_EQ(value, parameter.value)
+                << "unpack parameter 0x" << std::hex << parameter.name;
+        }
+        GLint unpackBuffer = 0;
+        glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &unpackBuffer);
+        EXPECT_EQ(unpackBuffer, static_cast<GLint>(caller.buffer));
+        const auto rgba = pattern(5, 3, PngColour::Rgba);
+        EXPECT_EQ(texels(*texture), colour == PngColour::Rgba ? rgba : opaque(rgba));
     }
 }
 

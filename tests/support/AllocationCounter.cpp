@@ -7,21 +7,21 @@
 namespace {
 
 std::atomic<std::size_t> allocationCount{0};
-std::atomic<std::size_t> deallocationCount{0};
+
+void* allocateOrNull(std::size_t size) noexcept {
+    allocationCount.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size == 0 ? 1 : size);
+}
 
 void* allocate(std::size_t size) {
-    allocationCount.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+    if (void* memory = allocateOrNull(size)) {
         return memory;
     }
     throw std::bad_alloc();
 }
 
 void release(void* memory) noexcept {
-    if (memory != nullptr) {
-        deallocationCount.fetch_add(1, std::memory_order_relaxed);
-        std::free(memory);
-    }
+    std::free(memory);
 }
 
 } // namespace
@@ -31,6 +31,20 @@ void* operator new(std::size_t size) {
 }
 void* operator new[](std::size_t size) {
     return allocate(size);
+}
+// The nothrow forms too (LLVM, inside the GL driver, uses them): what one form allocates, the
+// plain delete releases.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return allocateOrNull(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return allocateOrNull(size);
+}
+void operator delete(void* memory, const std::nothrow_t&) noexcept {
+    release(memory);
+}
+void operator delete[](void* memory, const std::nothrow_t&) noexcept {
+    release(memory);
 }
 void operator delete(void* memory) noexcept {
     release(memory);
@@ -47,17 +61,12 @@ void operator delete[](void* memory, std::size_t) noexcept {
 
 namespace OmbrixTest {
 
-AllocationCounter::AllocationCounter()
-    : startAllocations(allocationCount.load()), startDeallocations(deallocationCount.load()) {}
+AllocationCounter::AllocationCounter() : startAllocations(allocationCount.load()) {}
 
 AllocationCounter::~AllocationCounter() = default;
 
 std::size_t AllocationCounter::allocations() const {
     return allocationCount.load() - startAllocations;
-}
-
-std::size_t AllocationCounter::deallocations() const {
-    return deallocationCount.load() - startDeallocations;
 }
 
 } // namespace OmbrixTest

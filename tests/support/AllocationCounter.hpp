@@ -14,11 +14,9 @@ public:
     AllocationCounter& operator=(const AllocationCounter&) = delete;
 
     [[nodiscard]] std::size_t allocations() const;
-    [[nodiscard]] std::size_t deallocations() const;
 
 private:
     std::size_t startAllocations;
-    std::size_t startDeallocations;
 };
 
 } // namespace OmbrixTest

@@ -9,31 +9,6 @@
 
 namespace OmbrixTest {
 
-Pixel Frame::at(int x, int y) const {
-    const auto offset = (static_cast<std::size_t>(y) * width + x) * 4;
-    return {rgba[offset], rgba[offset + 1], rgba[offset + 2], rgba[offset + 3]};
-}
-
-bool Frame::lit(int x, int y) const {
-    const Pixel pixel = at(x, y);
-    return pixel[0] != 0 || pixel[1] != 0 || pixel[2] != 0;
-}
-
-bool Frame::operator==(const Frame& other) const {
-    return width == other.width && height == other.height && rgba == other.rgba;
-}
-
-GLuint textureNamesKeptBy(const std::function<void()>& action) {
-    GLuint before = 0;
-    glGenTextures(1, &before);
-    action();
-    GLuint after = 0;
-    glGenTextures(1, &after);
-    glDeleteTextures(1, &before);
-    glDeleteTextures(1, &after);
-    return after - before - 1;
-}
-
 GlContext& GlContext::get() {
     static GlContext instance;
     return instance;

@@ -1,35 +1,11 @@
 #pragma once
 
+#include "support/Frame.hpp"
 #include "support/GlWindow.hpp"
 
 #include <GL/glew.h>
 
-#include <array>
-#include <cstdint>
-#include <functional>
-#include <vector>
-
 namespace OmbrixTest {
-
-/// One RGBA pixel as read back from the frame.
-using Pixel = std::array<std::uint8_t, 4>;
-
-/// A read-back frame in window coordinates: row 0 is the top row, as the player sees it.
-struct Frame {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgba;
-
-    [[nodiscard]] Pixel at(int x, int y) const;
-    /// True where any colour channel is non-zero.
-    [[nodiscard]] bool lit(int x, int y) const;
-    bool operator==(const Frame& other) const;
-    bool operator!=(const Frame& other) const { return !(*this == other); }
-};
-
-/// How many texture names `action` generated and kept. Mesa hands names out in sequence, so a
-/// probe name taken before and one taken after are neighbours exactly when none was kept.
-[[nodiscard]] GLuint textureNamesKeptBy(const std::function<void()>& action);
 
 /// The test process's OpenGL context, opened as the engine opens its own (4.0, double
 /// buffered, 24-bit depth) in a hidden window. Drawing goes to an offscreen framebuffer so that

@@ -2,7 +2,6 @@
 
 #include "engine/log/Logger.hpp"
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,25 +14,6 @@ public:
 
 protected:
     void write(const std::string& line) override { lines.push_back(line); }
-};
-
-/// Routes the engine's log into memory for its lifetime, then restores the process log.
-class LogCapture {
-public:
-    LogCapture();
-    ~LogCapture();
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    /// Each line without its "[HH:MM:SS]" stamp, e.g. "[ERROR] Unable to load texture: x".
-    [[nodiscard]] std::vector<std::string> lines() const;
-    /// How many lines equal `line` (stamp excluded).
-    [[nodiscard]] int count(const std::string& line) const;
-    void clear();
-
-private:
-    MemoryLogger* memory;
-    std::unique_ptr<Ombrix::Logger> saved;
 };
 
 } // namespace OmbrixTest

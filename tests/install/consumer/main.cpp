@@ -1,15 +1,185 @@
+// A small game, as a user outside the engine's tree writes it: draws a sprite and a line of text
+// through the engine's own loop, reads the first frame back and checks what a player would see.
+// Runs in a folder holding images/red.png, fonts/CabinBold.ttf and the staged shaders/.
+
+#ifdef OMBRIX_CONSUMER_GL_FIRST
+#include <GL/gl.h>
+#endif
+
 #include "engine/core/Application.hpp"
 #include "engine/events/EventManager.hpp"
+#include "engine/log/Log.hpp"
+#include "engine/render/FreeTypeFont.hpp"
+#include "engine/render/Sprite.hpp"
+#include "engine/render/Texture.hpp"
 
+#include <GL/gl.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <string>
 #include <typeindex>
+#include <vector>
 
-// Links against the installed engine and exercises it without opening a window.
-int main() {
+namespace {
+
+constexpr int width = 320;
+constexpr int height = 120;
+
+struct Rgb {
+    int r, g, b;
+};
+
+// The clear colour, the sprite's opaque centre (images/red.png) and the text colour.
+constexpr Rgb background{26, 51, 77};
+constexpr Rgb spriteCentre{225, 66, 76};
+constexpr Rgb textColour{0, 255, 0};
+constexpr float spriteX = 16.0f, spriteY = 16.0f, textX = 100.0f, baseline = 76.0f;
+constexpr int textSize = 32;
+
+bool near(const Rgb& a, const Rgb& b, int tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
+}
+
+// Keeps the engine's log lines: they arrive here only if the game and the engine share one
+// gLogger, as they must when the engine is a shared library.
+class KeptLog : public Ombrix::Logger {
+public:
+    std::vector<std::string> lines;
+
+protected:
+    void write(const std::string& line) override { lines.push_back(line); }
+};
+
+class Consumer : public Ombrix::Application {
+public:
+    void initialize() override {
+        setTitle("Ombrix consumer");
+        setWindowSize(width, height);
+    }
+
+    void loadContent() override {
+        sprite = Ombrix::Texture::load("images/red.png");
+        font = Ombrix::FreeTypeFont::load("fonts/CabinBold.ttf", textSize);
+        if (!sprite || !font) {
+            fail("could not load images/red.png or fonts/CabinBold.ttf");
+        }
+    }
+
+    void render() override {
+        glClearColor(background.r / 255.0f, background.g / 255.0f, background.b / 255.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+
+    void postRender() override {
+        if (sprite && font) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            Ombrix::Sprite::draw(sprite, spriteX, spriteY);
+            glDisable(GL_BLEND);
+            font->draw(textX, baseline, "Ombrix", {0.0f, 1.0f, 0.0f, 1.0f});
+            check();
+        }
+        quit();
+    }
+
+    void fail(const std::string& what) {
+        std::cerr << "consumer: " << what << '\n';
+        failed = true;
+    }
+
+    bool checked = false;
+    bool failed = false;
+
+private:
+    // Reads the back buffer before the swap; GL's rows run bottom-up.
+    void check() {
+        std::vector<std::uint8_t> pixels(std::size_t{4} * width * height);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        const auto at = [&pixels](int x, int y) {
+            const std::size_t i = 4 * (static_cast<std::size_t>(height - 1 - y) * width + x);
+            return Rgb{pixels[i], pixels[i + 1], pixels[i + 2]};
+        };
+        checked = true;
+
+        if (!near(at(width - 4, height - 4), background, 2)) {
+            fail("the frame is not cleared to the background colour");
+        }
+        const int centreX = static_cast<int>(spriteX) + 32,
+                  centreY = static_cast<int>(spriteY) + 32;
+        if (!near(at(centreX, centreY), spriteCentre, 2)) {
+            fail("the sprite's centre is not red");
+        }
+        if (!near(at(static_cast<int>(spriteX) + 1, static_cast<int>(spriteY) + 1), background,
+                  2)) {
+            fail("the sprite's transparent corner is not blended over the background");
+        }
+
+        // Text: enough pixels of the line's box in the text colour, and nothing right of it.
+        const int left = static_cast<int>(textX), right = left + font->getTextWidth("Ombrix");
+        const int top = static_cast<int>(baseline) - textSize,
+                  bottom = static_cast<int>(baseline) + 8;
+        int inked = 0;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x) {
+                inked += near(at(x, y), textColour, 8) ? 1 : 0;
+            }
+        }
+        if (inked < 100) {
+            std::cerr << "consumer: " << inked << " pixels in the text colour\n";
+            fail("the line of text is missing");
+        }
+        for (int x = right + 2; x < width; ++x) {
+            if (!near(at(x, static_cast<int>(baseline) - 10), background, 2)) {
+                fail("something is drawn right of the text");
+                break;
+            }
+        }
+    }
+
+    std::shared_ptr<Ombrix::Texture> sprite;
+    std::shared_ptr<Ombrix::FreeTypeFont> font;
+};
+
+} // namespace
+
+int main(int, char**) {
+    auto log = std::make_unique<KeptLog>();
+    const KeptLog& kept = *log;
+    Ombrix::gLogger = std::move(log);
+
     int resizes = 0;
     Ombrix::EventManager::instance()->addHandler(
         std::type_index(typeid(Ombrix::WindowResize)), [&resizes](Ombrix::Event*) { ++resizes; },
         false);
-    Ombrix::Application::setWindowSize(640, 480);
-    const bool ok = resizes == 1 && Ombrix::Application::getWidth() == 640;
-    return ok ? 0 : 1;
+
+    Consumer game;
+    try {
+        const int status = Ombrix::Application::run(&game);
+        if (status != 0) {
+            game.fail("run returned " + std::to_string(status));
+        }
+    } catch (const std::exception& error) {
+        game.fail(std::string("run threw: ") + error.what());
+    }
+    if (!game.checked) {
+        game.fail("no frame was checked");
+    }
+    if (resizes == 0) {
+        game.fail("the game's resize handler was not called");
+    }
+    if (kept.lines.empty()) {
+        game.fail("the engine's log did not reach the game's logger");
+    }
+    if (game.failed) {
+        for (const std::string& line : kept.lines) {
+            std::cerr << line << '\n';
+        }
+        return EXIT_FAILURE;
+    }
+    return EXIT_SUCCESS;
 }

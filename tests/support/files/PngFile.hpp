@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,6 +17,12 @@ void writePng(const std::string& path, int width, int height, PngColour colour,
               const std::vector<std::uint8_t>& samples,
               const std::vector<std::uint8_t>& palette = {}, int bitDepth = 8,
               const std::string& comment = {});
+
+/// Writes an RGB PNG whose tRNS chunk names `key` the transparent colour: red, green and blue
+/// samples as the file stores them, in 16 bits whatever the depth.
+void writeColourKeyedPng(const std::string& path, int width, int height,
+                         const std::vector<std::uint8_t>& samples,
+                         const std::array<std::uint16_t, 3>& key, int bitDepth = 8);
 
 /// Where writeCutPng stops the file: inside its text chunk, right after it, or inside a text
 /// chunk whose length field says 1 GiB.

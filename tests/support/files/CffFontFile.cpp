@@ -1,6 +1,6 @@
-#include "render/CffFontFile.hpp"
+#include "support/files/CffFontFile.hpp"
 
-#include "render/WriteFile.hpp"
+#include "support/files/FileContents.hpp"
 
 #include <cstdint>
 #include <initializer_list>

@@ -1,6 +1,6 @@
-#include "render/PngFile.hpp"
+#include "support/files/PngFile.hpp"
 
-#include "render/WriteFile.hpp"
+#include "support/files/FileContents.hpp"
 
 #include <zlib.h>
 
@@ -47,7 +47,8 @@ namespace {
 std::vector<std::uint8_t> pngBytes(int width, int height, PngColour colour,
                                    const std::vector<std::uint8_t>& samples,
                                    const std::vector<std::uint8_t>& palette, int bitDepth,
-                                   const std::string& comment) {
+                                   const std::string& comment,
+                                   const std::vector<std::uint8_t>& transparency = {}) {
     const auto rowBytes =
         static_cast<std::size_t>(width) * samplesPerPixel(colour) * (bitDepth / 8);
     if (samples.size() != rowBytes * height) {
@@ -78,6 +79,9 @@ std::vector<std::uint8_t> pngBytes(int width, int height, PngColour colour,
     if (colour == PngColour::Palette) {
         putChunk(file, "PLTE", palette);
     }
+    if (!transparency.empty()) {
+        putChunk(file, "tRNS", transparency);
+    }
     if (!comment.empty()) {
         std::vector<std::uint8_t> text = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0};
         text.insert(text.end(), comment.begin(), comment.end());
@@ -94,6 +98,18 @@ void writePng(const std::string& path, int width, int height, PngColour colour,
               const std::vector<std::uint8_t>& samples, const std::vector<std::uint8_t>& palette,
               int bitDepth, const std::string& comment) {
     writeFile(path, pngBytes(width, height, colour, samples, palette, bitDepth, comment));
+}
+
+void writeColourKeyedPng(const std::string& path, int width, int height,
+                         const std::vector<std::uint8_t>& samples,
+                         const std::array<std::uint16_t, 3>& key, int bitDepth) {
+    std::vector<std::uint8_t> transparency;
+    for (const std::uint16_t sample : key) {
+        transparency.insert(transparency.end(), {static_cast<std::uint8_t>(sample >> 8),
+                                                 static_cast<std::uint8_t>(sample)});
+    }
+    writeFile(path,
+              pngBytes(width, height, PngColour::Rgb, samples, {}, bitDepth, {}, transparency));
 }
 
 void writeCutPng(const std::string& path, PngCut cut) {

@@ -1,4 +1,4 @@
-#include "support/MemoryLogger.hpp"
+#include "support/LogCapture.hpp"
 
 #include "engine/log/Log.hpp"
 

@@ -1,0 +1,211 @@
+#include "engine/render/SpriteBatch.hpp"
+
+#include "engine/core/Application.hpp"
+#include "engine/log/Log.hpp"
+#include "engine/render/Shader.hpp"
+#include "engine/render/Sprite.hpp"
+#include "engine/render/Texture.hpp"
+
+#include <GL/glew.h>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace Ombrix {
+namespace {
+
+using detail::QuadStream;
+using detail::QuadVertex;
+
+/// The program all batches share, built by the first flush of the process.
+struct BatchProgram {
+    bool ready = false;
+    Shader shader;
+    GLint mvp = -1;
+    // The window size the projection was last built for.
+    int width = 0;
+    int height = 0;
+};
+
+BatchProgram batchProgram;
+
+[[noreturn]] void fail(const std::string& message) {
+    gLogger->log(Fatal, message);
+    throw std::runtime_error(message);
+}
+
+/// Builds the program on first use, makes it current with the window's projection and returns
+/// its name; 0 when the build has failed before.
+GLuint useProgram() {
+    BatchProgram& program = batchProgram;
+    if (!program.ready) {
+        // Set first: a failed build is never retried.
+        program.ready = true;
+        Shader& shader = program.shader;
+        static_cast<void>(shader.bindAttribute("vertexPosition", 0));
+        static_cast<void>(shader.bindAttribute("vertexTexCoords", 1));
+        static_cast<void>(shader.bindAttribute("vertexTint", 2));
+        if (!shader.loadFromFile(GL_VERTEX_SHADER, "shaders/spriteBatch.vert") ||
+            !shader.loadFromFile(GL_FRAGMENT_SHADER, "shaders/spriteBatch.frag") ||
+            !shader.link()) {
+            fail("Failed to create shader for sprite batch!");
+        }
+        glUseProgram(shader.getProgram());
+        glUniform1i(shader.getUniformLocation("tex0"), 0);
+        program.mvp = shader.getUniformLocation("MVP");
+    }
+    const GLuint name = program.shader.getProgram();
+    if (name == 0) {
+        return 0;
+    }
+    glUseProgram(name);
+    // Read at every flush, so the projection follows each WindowResize as Sprite's does.
+    const int width = Application::getWidth();
+    const int height = Application::getHeight();
+    if (width != program.width || height != program.height) {
+        const glm::mat4 matrix = Sprite::projection(width, height);
+        glUniformMatrix4fv(program.mvp, 1, GL_FALSE, glm::value_ptr(matrix));
+        program.width = width;
+        program.height = height;
+    }
+    return name;
+}
+
+/// Puts back, when it goes, every binding a flush changes.
+class BindingsRestorer {
+public:
+    BindingsRestorer() {
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertexArray);
+        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture);
+        glActiveTexture(GL_TEXTURE0);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    }
+    BindingsRestorer(const BindingsRestorer&) = delete;
+    BindingsRestorer& operator=(const BindingsRestorer&) = delete;
+    ~BindingsRestorer() {
+        glUseProgram(static_cast<GLuint>(program));
+        glBindVertexArray(static_cast<GLuint>(vertexArray));
+        glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(arrayBuffer));
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
+        glActiveTexture(static_cast<GLenum>(activeTexture));
+    }
+
+private:
+    GLint program = 0;
+    GLint vertexArray = 0;
+    GLint arrayBuffer = 0;
+    GLint activeTexture = 0;
+    GLint texture = 0;
+};
+
+std::uint8_t unitByte(float value) {
+    return static_cast<std::uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+const SpriteBatch::Options defaultOptions;
+
+} // namespace
+
+void SpriteBatch::begin() {
+    runs.clear();
+    quads = 0;
+    drawCalls = 0;
+}
+
+void SpriteBatch::draw(const std::shared_ptr<Texture>& texture, float x, float y) {
+    draw(texture, x, y, defaultOptions);
+}
+
+void SpriteBatch::draw(const std::shared_ptr<Texture>& texture, float x, float y,
+                       const Options& options) {
+    if (!texture) {
+        fail("Sprite texture can't be null!");
+    }
+    if (quads == QuadStream::maxQuads) {
+        flush();
+    }
+    if (runs.empty() || runs.back().texture != texture) {
+        runs.push_back({texture, quads, 0});
+    }
+    ++runs.back().count;
+    const auto needed = static_cast<std::size_t>(quads + 1) * 4;
+    if (needed > vertices.size()) {
+        vertices.resize(std::max(needed, vertices.size() * 2));
+    }
+
+    const auto textureWidth = static_cast<float>(texture->getWidth());
+    const auto textureHeight = static_cast<float>(texture->getHeight());
+    glm::vec4 source = options.source;
+    if (source.z == 0.0f || source.w == 0.0f) {
+        source = {0.0f, 0.0f, textureWidth, textureHeight};
+    }
+    const float u0 = source.x / textureWidth;
+    const float v0 = source.y / textureHeight;
+    const float u1 = (source.x + source.z) / textureWidth;
+    const float v1 = (source.y + source.w) / textureHeight;
+    // Corners relative to the pivot. With default options they are 0 and the texture's size
+    // exactly, so the positions below are Sprite's to the bit.
+    const float left = -options.origin.x * options.scale.x;
+    const float top = -options.origin.y * options.scale.y;
+    const float right = (source.z - options.origin.x) * options.scale.x;
+    const float bottom = (source.w - options.origin.y) * options.scale.y;
+    const std::array<std::uint8_t, 4> tint = {unitByte(options.tint.r), unitByte(options.tint.g),
+                                              unitByte(options.tint.b), unitByte(options.tint.a)};
+
+    // Corner order and texture coordinates as Sprite's fan: top left, bottom left, bottom
+    // right, top right.
+    QuadVertex* corner = vertices.data() + static_cast<std::size_t>(quads) * 4;
+    corner[0] = {left, top, u0, v0, tint};
+    corner[1] = {left, bottom, u0, v1, tint};
+    corner[2] = {right, bottom, u1, v1, tint};
+    corner[3] = {right, top, u1, v0, tint};
+    if (options.rotation == 0.0f) {
+        for (int i = 0; i < 4; ++i) {
+            corner[i].x += x;
+            corner[i].y += y;
+        }
+    } else {
+        // With y downwards this turns clockwise on screen.
+        const float radians = options.rotation * 0.017453292519943295f;
+        const float cosine = std::cos(radians);
+        const float sine = std::sin(radians);
+        for (int i = 0; i < 4; ++i) {
+            const float cx = corner[i].x;
+            const float cy = corner[i].y;
+            corner[i].x = x + cx * cosine - cy * sine;
+            corner[i].y = y + cx * sine + cy * cosine;
+        }
+    }
+    ++quads;
+}
+
+void SpriteBatch::end() {
+    flush();
+}
+
+void SpriteBatch::flush() {
+    if (quads == 0) {
+        return;
+    }
+    const BindingsRestorer restorer;
+    if (useProgram() != 0) {
+        stream.upload(vertices.data(), quads);
+        for (const Run& run : runs) {
+            glBindTexture(GL_TEXTURE_2D, run.texture->getId());
+            stream.draw(run.first, run.count);
+        }
+        drawCalls += static_cast<int>(runs.size());
+    }
+    runs.clear();
+    quads = 0;
+}
+
+} // namespace Ombrix

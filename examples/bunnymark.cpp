@@ -1,0 +1,191 @@
+// Bunny mark: thousands of bunnies bouncing about the window, each turning and tinted, animated
+// with frames cut from one sprite sheet, all drawn through one SpriteBatch in one draw call.
+// Click to add a thousand more where you click. Run it from data/ (the sheet is
+// images/bunnies.png, made by tools/make_bunny_sheet.py).
+//
+//   ombrix-bunnymark [--seconds N]   with --seconds, quits after N seconds and prints the count
+#include "engine/core/Application.hpp"
+#include "engine/events/EventHandlerContainer.hpp"
+#include "engine/events/EventManager.hpp"
+#include "engine/render/FreeTypeFont.hpp"
+#include "engine/render/SpriteBatch.hpp"
+#include "engine/render/Texture.hpp"
+
+#include <GL/glew.h>
+
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <random>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+namespace {
+
+using namespace Ombrix;
+
+constexpr int width = 800;
+constexpr int height = 600;
+constexpr float frameSize = 64.0f; // the sheet: 4 x 2 frames of 64 x 64
+constexpr int sheetColumns = 4;
+constexpr int sheetFrames = 8;
+constexpr float framesPerSecond = 12.0f;
+constexpr float gravity = 900.0f; // pixels per second squared
+constexpr int bunniesPerClick = 1000;
+
+struct Bunny {
+    float x;
+    float y;
+    float speedX;
+    float speedY;
+    float angle;
+    float spin; // degrees per second
+    float scale;
+    float clock; // seconds into its hop cycle
+    glm::vec4 tint;
+};
+
+class BunnyMark : public Application {
+public:
+    explicit BunnyMark(float secondsToRun) : secondsToRun(secondsToRun) {}
+
+    // --- set-up --------------------------------------------------------------------------------
+
+    void initialize() override {
+        setTitle("Ombrix bunny mark");
+        setWindowSize(width, height);
+        setBorderless(false);
+    }
+
+    void loadContent() override {
+        sheet = Texture::load("images/bunnies.png");
+        font = FreeTypeFont::load("fonts/CabinBold.ttf", 14);
+        if (!sheet || !font) {
+            std::cerr << "run from data/: images/bunnies.png or the font is missing\n";
+            quit();
+            return;
+        }
+        // Weak: the registration ends with the container, before the bunnies go.
+        handlers.add(EventManager::instance()->addHandler(
+            std::type_index(typeid(MouseButtonEvent)),
+            [this](Event* event) {
+                const auto* click = static_cast<MouseButtonEvent*>(event);
+                if (!click->pressed && click->button == 1) {
+                    addBunnies(static_cast<float>(click->x), static_cast<float>(click->y));
+                }
+            },
+            true));
+        addBunnies(width / 2.0f, height / 3.0f);
+    }
+
+    // --- update: fixed steps of dt seconds -----------------------------------------------------
+
+    void update(float dt) override {
+        for (Bunny& b : bunnies) {
+            b.speedY += gravity * dt;
+            b.x += b.speedX * dt;
+            b.y += b.speedY * dt;
+            b.angle += b.spin * dt;
+            b.clock += dt;
+            const float half = frameSize / 2.0f * b.scale;
+            if (b.x < half || b.x > width - half) {
+                b.speedX = -b.speedX;
+                b.x = b.x < half ? half : width - half;
+            }
+            if (b.y > height - half) {
+                // Lose a little on each bounce, and now and then leap high.
+                b.speedY = -b.speedY * 0.85f - (leap(random) < 0.1f ? 400.0f : 0.0f);
+                b.y = height - half;
+            } else if (b.y < half) {
+                b.speedY = 0.0f;
+                b.y = half;
+            }
+        }
+        elapsed += dt;
+        // Steps still due in this loop iteration run after quit(): report once.
+        if (secondsToRun > 0.0f && elapsed >= secondsToRun && isRunning()) {
+            std::cout << "bunnies " << bunnies.size() << ", frames per second " << getFPS() << '\n';
+            quit();
+        }
+    }
+
+    // --- draw ----------------------------------------------------------------------------------
+
+    void render() override {
+        glClearColor(0.11f, 0.12f, 0.17f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        if (!sheet) {
+            return;
+        }
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        batch.begin();
+        SpriteBatch::Options options;
+        options.origin = {frameSize / 2.0f, frameSize / 2.0f};
+        for (const Bunny& b : bunnies) {
+            const int frame = static_cast<int>(b.clock * framesPerSecond) % sheetFrames;
+            options.source = {static_cast<float>(frame % sheetColumns) * frameSize,
+                              static_cast<float>(frame / sheetColumns) * frameSize, frameSize,
+                              frameSize};
+            options.rotation = b.angle;
+            options.scale = {b.scale, b.scale};
+            options.tint = b.tint;
+            batch.draw(sheet, b.x, b.y, options);
+        }
+        batch.end();
+
+        const std::string status =
+            "FPS " + std::to_string(getFPS()) + "   " + std::to_string(bunnies.size()) +
+            " bunnies   " + std::to_string(batch.getDrawCalls()) + " draw call(s)   click to add " +
+            std::to_string(bunniesPerClick);
+        font->draw(13.0f, 25.0f, status, {0.0f, 0.0f, 0.0f, 0.8f});
+        font->draw(12.0f, 24.0f, status, {1.0f, 1.0f, 1.0f, 1.0f});
+    }
+
+private:
+    void addBunnies(float x, float y) {
+        std::uniform_real_distribution<float> speed(-250.0f, 250.0f);
+        std::uniform_real_distribution<float> spin(-180.0f, 180.0f);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        for (int i = 0; i < bunniesPerClick; ++i) {
+            // Light tints, so that the white bunny keeps its shading.
+            const glm::vec4 tint{0.5f + unit(random) * 0.5f, 0.5f + unit(random) * 0.5f,
+                                 0.5f + unit(random) * 0.5f, 1.0f};
+            bunnies.push_back({x, y, speed(random), speed(random) - 200.0f, unit(random) * 360.0f,
+                               spin(random), 0.5f + unit(random) * 0.5f, unit(random), tint});
+        }
+    }
+
+    float secondsToRun;
+    float elapsed = 0.0f;
+    std::shared_ptr<Texture> sheet;
+    std::shared_ptr<FreeTypeFont> font;
+    SpriteBatch batch;
+    std::vector<Bunny> bunnies;
+    std::mt19937 random{12}; // fixed: the same bunnies on every run
+    std::uniform_real_distribution<float> leap{0.0f, 1.0f};
+    EventHandlerContainer handlers;
+};
+
+} // namespace
+
+// --- tear-down: run returns once the window is closed or the time is up -------------------------
+
+int main(int argc, char** argv) {
+    float seconds = 0.0f;
+    if (argc == 3 && std::string(argv[1]) == "--seconds") {
+        seconds = std::strtof(argv[2], nullptr);
+    } else if (argc != 1) {
+        std::cerr << "usage: ombrix-bunnymark [--seconds N]\n";
+        return 2;
+    }
+    BunnyMark mark(seconds);
+    try {
+        return Application::run(&mark);
+    } catch (const std::exception& error) {
+        std::cerr << error.what() << '\n';
+        return 1;
+    }
+}
