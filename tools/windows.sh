@@ -48,7 +48,7 @@ stage "dependency sources"
 # No MinGW builds of these are packaged: their Debian sources are, through a deb-src twin of
 # each configured deb entry for this release, kept in a private apt state so that the
 # system's configuration stays as it was.
-source_packages=(libsdl2 libpng1.6 libsdl2-image libsdl2-net glew freetype)
+source_packages=(libsdl2 libpng1.6 libjpeg-turbo libsdl2-image libsdl2-net glew freetype)
 orig_tarball() { compgen -G "$sources/$1_*.orig.tar.*" | grep -v '\.asc$' | head -n 1; }
 fetch_sources() {
     local apt="$out/apt"
@@ -104,21 +104,25 @@ fi
 cross=(-DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_PREFIX_PATH="$prefix" "${launcher[@]}")
 
 # build_dependency NAME SOURCE_DIR CMAKE_ARGUMENT...: builds and installs into the prefix once
-# (an interrupted build goes on where it stopped).
+# (an interrupted build goes on where it stopped), and again when its arguments change.
 build_dependency() {
     local name="$1" source="$2"
     shift 2
-    if [[ -f "$prefix/built/$name" ]]; then
+    local stamp="$prefix/built/$name"
+    if [[ -f "$stamp" && "$(cat "$stamp")" == "$*" ]]; then
         return 0
     fi
     echo "-- $name"
     local work="$out/deps/$name"
+    if [[ -f "$stamp" ]]; then
+        rm -rf "$work"
+    fi
     cmake -S "$source" -B "$work" "${cross[@]}" -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >"$out/deps/$name.log"
     cmake --build "$work" -j"$jobs" >>"$out/deps/$name.log"
     cmake --install "$work" >>"$out/deps/$name.log"
     mkdir -p "$prefix/built"
-    touch "$prefix/built/$name"
+    printf '%s' "$*" >"$stamp"
 }
 
 # unpack PACKAGE: the upstream tree of a source package, unpacked once; prints its directory.
@@ -134,11 +138,13 @@ unpack() {
 
 mkdir -p "$out/deps"
 build_dependency SDL2 "$(unpack libsdl2)" -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF
-# PNG through libpng, as on Linux, not SDL_image's built-in stb reader, which takes damaged
-# and paletted files that libpng refuses; JPEG, which the engine never reads, left out.
+# PNG and JPEG through libpng and libjpeg-turbo, as on Linux, not SDL_image's built-in stb
+# reader, which takes damaged and paletted files that libpng refuses and has no CMYK.
 build_dependency libpng "$(unpack libpng1.6)" -DPNG_SHARED=ON -DPNG_STATIC=OFF -DPNG_TESTS=OFF
+build_dependency libjpeg "$(unpack libjpeg-turbo)" -DENABLE_SHARED=ON -DENABLE_STATIC=OFF \
+    -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF
 build_dependency SDL2_image "$(unpack libsdl2-image)" -DBUILD_SHARED_LIBS=ON \
-    -DSDL2IMAGE_BACKEND_STB=OFF -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_JPG=OFF \
+    -DSDL2IMAGE_BACKEND_STB=OFF -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_JPG=ON \
     -DSDL2IMAGE_SAMPLES=OFF
 build_dependency SDL2_net "$(unpack libsdl2-net)" -DBUILD_SHARED_LIBS=ON -DSDL2NET_SAMPLES=OFF
 build_dependency freetype "$(unpack freetype)" -DBUILD_SHARED_LIBS=ON \
