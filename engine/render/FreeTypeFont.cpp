@@ -8,7 +8,10 @@
 #include "engine/render/Shader.hpp"
 #include "engine/render/Sprite.hpp"
 
+#include <GL/glew.h>
 #include <SDL.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include FT_GLYPH_H
 #include <glm/gtc/type_ptr.hpp>
 

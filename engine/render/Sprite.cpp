@@ -5,6 +5,7 @@
 #include "engine/log/Log.hpp"
 #include "engine/render/Shader.hpp"
 
+#include <GL/glew.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Application.hpp"
 #include "engine/log/Log.hpp"
+#include "engine/render/QuadStream.hpp"
 #include "engine/render/Shader.hpp"
 #include "engine/render/Sprite.hpp"
 #include "engine/render/Texture.hpp"
@@ -114,6 +115,10 @@ const SpriteBatch::Options defaultOptions;
 
 } // namespace
 
+SpriteBatch::SpriteBatch() : stream(std::make_unique<QuadStream>()) {}
+
+SpriteBatch::~SpriteBatch() = default;
+
 void SpriteBatch::begin() {
     runs.clear();
     quads = 0;
@@ -197,10 +202,10 @@ void SpriteBatch::flush() {
     }
     const BindingsRestorer restorer;
     if (useProgram() != 0) {
-        stream.upload(vertices.data(), quads);
+        stream->upload(vertices.data(), quads);
         for (const Run& run : runs) {
             glBindTexture(GL_TEXTURE_2D, run.texture->getId());
-            stream.draw(run.first, run.count);
+            stream->draw(run.first, run.count);
         }
         drawCalls += static_cast<int>(runs.size());
     }

@@ -60,8 +60,9 @@ if(STEP STREQUAL "install")
     run(${CMAKE_COMMAND} --install "${OMBRIX_BINARY_DIR}" --config "${CONFIG}" --prefix "${prefix}")
 elseif(STEP STREQUAL "package")
     copy_game()
+    # This one includes <GL/gl.h> before the engine's headers, as games that use GL may.
     build_game("-DCMAKE_PREFIX_PATH=${prefix}" -DOMBRIX_CONSUMER_LIBRARY_TYPE=STATIC_LIBRARY
-               "-DOMBRIX_CONSUMER_GL_FIRST=${GL_FIRST}")
+               -DOMBRIX_CONSUMER_GL_FIRST=ON)
     play_in("${build}")
 elseif(STEP STREQUAL "pkg-config")
     copy_game()
