@@ -1,8 +1,8 @@
 #include "Game.hpp"
 
 #include "demo/SplashState.hpp"
-#include "engine/events/EventManager.hpp"
-#include "engine/log/Log.hpp"
+#include <Ombrix/events/EventManager.hpp>
+#include <Ombrix/log/Log.hpp>
 
 #include <GL/glew.h>
 #include <SDL.h>

@@ -1,9 +1,9 @@
 #include "MenuState.hpp"
 
 #include "demo/HiddenMGState.hpp"
-#include "engine/core/Application.hpp"
-#include "engine/events/EventManager.hpp"
-#include "engine/log/Log.hpp"
+#include <Ombrix/core/Application.hpp>
+#include <Ombrix/events/EventManager.hpp>
+#include <Ombrix/log/Log.hpp>
 
 #include <GL/glew.h>
 

@@ -4,12 +4,12 @@
 // images/bunnies.png, made by tools/make_bunny_sheet.py).
 //
 //   ombrix-bunnymark [--seconds N]   with --seconds, quits after N seconds and prints the count
-#include "engine/core/Application.hpp"
-#include "engine/events/EventHandlerContainer.hpp"
-#include "engine/events/EventManager.hpp"
-#include "engine/render/FreeTypeFont.hpp"
-#include "engine/render/SpriteBatch.hpp"
-#include "engine/render/Texture.hpp"
+#include <Ombrix/core/Application.hpp>
+#include <Ombrix/events/EventHandlerContainer.hpp>
+#include <Ombrix/events/EventManager.hpp>
+#include <Ombrix/render/FreeTypeFont.hpp>
+#include <Ombrix/render/SpriteBatch.hpp>
+#include <Ombrix/render/Texture.hpp>
 
 #include <GL/glew.h>
 
