@@ -7,8 +7,6 @@
 #include <GL/glew.h>
 #include <SDL.h>
 
-#include <typeindex>
-
 namespace Demo {
 
 void Game::initialize() {
@@ -18,10 +16,8 @@ void Game::initialize() {
     setBorderless(false);
     Ombrix::gLogger->log(Ombrix::Info, "Demo Game initialized.");
     // The game outlives the run, so the manager may keep this handler for good.
-    static_cast<void>(Ombrix::EventManager::instance()->addHandler(
-        std::type_index(typeid(Ombrix::KeyboardEvent)),
-        [this](Ombrix::Event* event) { onKey(static_cast<const Ombrix::KeyboardEvent&>(*event)); },
-        false));
+    Ombrix::EventManager::instance()->on<Ombrix::KeyboardEvent>(
+        [this](const Ombrix::KeyboardEvent& event) { onKey(event); });
 }
 
 void Game::loadContent() {

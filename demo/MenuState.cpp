@@ -8,7 +8,6 @@
 #include <GL/glew.h>
 
 #include <stdexcept>
-#include <typeindex>
 #include <utility>
 
 namespace Demo {
@@ -41,18 +40,12 @@ MenuState::MenuState() {
     addItem("Hidden", Texture::load("images/hidden.png"), launchHidden);
 
     const auto manager = Ombrix::EventManager::instance();
-    eventHandlers.add(manager->addHandler(
-        std::type_index(typeid(Ombrix::MouseButtonEvent)),
-        [this](Ombrix::Event* event) {
-            onMouseButton(static_cast<const Ombrix::MouseButtonEvent&>(*event));
-        },
-        true));
-    eventHandlers.add(manager->addHandler(
-        std::type_index(typeid(Ombrix::MouseMoveEvent)),
-        [this](Ombrix::Event* event) {
-            onMouseMove(static_cast<const Ombrix::MouseMoveEvent&>(*event));
-        },
-        true));
+    eventHandlers.add(manager->on<Ombrix::MouseButtonEvent>(
+        [this](const Ombrix::MouseButtonEvent& event) { onMouseButton(event); },
+        Ombrix::Registration::Weak));
+    eventHandlers.add(manager->on<Ombrix::MouseMoveEvent>(
+        [this](const Ombrix::MouseMoveEvent& event) { onMouseMove(event); },
+        Ombrix::Registration::Weak));
 
     font = Ombrix::FreeTypeFont::load("fonts/CabinBold.ttf", 20);
 }

@@ -17,7 +17,6 @@
 
 #include <cstring>
 #include <stdexcept>
-#include <typeindex>
 #include <utility>
 
 namespace Ombrix {
@@ -213,8 +212,7 @@ void FreeTypeFont::buildProgram() {
     glUniform1i(fontShader.getUniformLocation("tex0"), 0);
     glUniform4f(fontShader.getUniformLocation("color"), 1.0f, 0.0f, 0.0f, 1.0f);
     updateProjection();
-    EventManager::instance()->addHandler(
-        std::type_index(typeid(WindowResize)), [](Event*) { updateProjection(); }, false);
+    EventManager::instance()->on<WindowResize>([](WindowResize&) { updateProjection(); });
 }
 
 bool FreeTypeFont::buildGlyph(FT_ULong code, FT_Face face, int maxExtent, std::vector<float>& quads,

@@ -11,7 +11,6 @@
 
 #include <stdexcept>
 #include <string>
-#include <typeindex>
 #include <utility>
 
 namespace Ombrix {
@@ -99,8 +98,7 @@ void Sprite::initRenderer() {
     glUseProgram(shader.getProgram());
     glUniform1i(shader.getUniformLocation("tex0"), 0);
     updateProjection();
-    EventManager::instance()->addHandler(
-        std::type_index(typeid(WindowResize)), [](Event*) { updateProjection(); }, false);
+    EventManager::instance()->on<WindowResize>([](WindowResize&) { updateProjection(); });
 
     glGenVertexArrays(1, &renderer.spriteVao);
     glGenBuffers(1, &renderer.spriteVbo);

@@ -21,7 +21,6 @@
 #include <iostream>
 #include <memory>
 #include <string>
-#include <typeindex>
 #include <vector>
 
 namespace {
@@ -153,9 +152,8 @@ int main(int, char**) {
     Ombrix::gLogger = std::move(log);
 
     int resizes = 0;
-    Ombrix::EventManager::instance()->addHandler(
-        std::type_index(typeid(Ombrix::WindowResize)), [&resizes](Ombrix::Event*) { ++resizes; },
-        false);
+    Ombrix::EventManager::instance()->on<Ombrix::WindowResize>(
+        [&resizes](Ombrix::WindowResize&) { ++resizes; });
 
     Consumer game;
     try {
