@@ -7,7 +7,6 @@
 
 #include <GL/glew.h>
 
-#include <stdexcept>
 #include <utility>
 
 namespace Demo {
@@ -31,9 +30,7 @@ MenuState::MenuState() {
     background = std::make_shared<Sprite>(Texture::load("images/menu.png"), 0.0f, 0.0f);
     itemFrame = Texture::load("images/minigame.png");
     if (!itemFrame) {
-        const std::string reason = "Missing mini-game background image. Can't continue.";
-        Ombrix::gLogger->log(Ombrix::Fatal, reason);
-        throw std::runtime_error(reason);
+        Ombrix::throwFatal("Missing mini-game background image. Can't continue.");
     }
     grid =
         MenuGrid(static_cast<int>(itemFrame->getWidth()), static_cast<int>(itemFrame->getHeight()));
