@@ -4,8 +4,8 @@
 # A dependency is public while an installed header includes its headers; users then compile
 # against it too. The others are private: a shared engine hides them, a static one still needs
 # them at the game's link step, so both files list them for static builds.
-set(OMBRIX_PUBLIC_DEPENDENCIES glm GLEW OpenGL Freetype)
-set(OMBRIX_PRIVATE_DEPENDENCIES SDL2 SDL2_image SDL2_net Threads)
+set(OMBRIX_PUBLIC_DEPENDENCIES glm)
+set(OMBRIX_PRIVATE_DEPENDENCIES SDL2 SDL2_image SDL2_net GLEW OpenGL Freetype Threads)
 
 # ombrix_dependency(<package> TARGET <target> [FIND <find_package arguments>...]
 #                   [PKG_CONFIG <module>] [PKG_LIBS <linker flags>...])

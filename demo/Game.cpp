@@ -1,13 +1,11 @@
 #include "Game.hpp"
 
 #include "demo/SplashState.hpp"
-#include "engine/events/EventManager.hpp"
-#include "engine/log/Log.hpp"
+#include <Ombrix/events/EventManager.hpp>
+#include <Ombrix/log/Log.hpp>
 
 #include <GL/glew.h>
 #include <SDL.h>
-
-#include <typeindex>
 
 namespace Demo {
 
@@ -18,10 +16,8 @@ void Game::initialize() {
     setBorderless(false);
     Ombrix::gLogger->log(Ombrix::Info, "Demo Game initialized.");
     // The game outlives the run, so the manager may keep this handler for good.
-    static_cast<void>(Ombrix::EventManager::instance()->addHandler(
-        std::type_index(typeid(Ombrix::KeyboardEvent)),
-        [this](Ombrix::Event* event) { onKey(static_cast<const Ombrix::KeyboardEvent&>(*event)); },
-        false));
+    Ombrix::EventManager::instance()->on<Ombrix::KeyboardEvent>(
+        [this](const Ombrix::KeyboardEvent& event) { onKey(event); });
 }
 
 void Game::loadContent() {

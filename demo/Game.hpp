@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/Application.hpp"
-#include "engine/events/Event.hpp"
-#include "engine/render/FreeTypeFont.hpp"
+#include <Ombrix/core/Application.hpp>
+#include <Ombrix/events/Event.hpp>
+#include <Ombrix/render/FreeTypeFont.hpp>
 
 #include <glm/vec4.hpp>
 

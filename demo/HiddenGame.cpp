@@ -1,6 +1,6 @@
 #include "HiddenGame.hpp"
 
-#include "engine/core/Application.hpp"
+#include <Ombrix/core/Application.hpp>
 
 #include <SDL.h>
 #include <glm/geometric.hpp>

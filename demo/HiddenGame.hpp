@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/events/Event.hpp"
+#include <Ombrix/events/Event.hpp>
 
 #include <array>
 #include <cstddef>

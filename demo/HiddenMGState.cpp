@@ -1,12 +1,11 @@
 #include "HiddenMGState.hpp"
 
-#include "engine/core/Application.hpp"
-#include "engine/events/EventManager.hpp"
+#include <Ombrix/core/Application.hpp>
+#include <Ombrix/events/EventManager.hpp>
 
 #include <GL/glew.h>
 
 #include <random>
-#include <typeindex>
 
 namespace Demo {
 namespace {
@@ -39,12 +38,9 @@ HiddenMGState::HiddenMGState(std::uint32_t seed) : game(seed) {
 
     newTurn();
 
-    eventHandlers.add(Ombrix::EventManager::instance()->addHandler(
-        std::type_index(typeid(Ombrix::MouseButtonEvent)),
-        [this](Ombrix::Event* event) {
-            onMouseButton(static_cast<const Ombrix::MouseButtonEvent&>(*event));
-        },
-        true));
+    eventHandlers.add(Ombrix::EventManager::instance()->on<Ombrix::MouseButtonEvent>(
+        [this](const Ombrix::MouseButtonEvent& event) { onMouseButton(event); },
+        Ombrix::Registration::Weak));
 }
 
 HiddenMGState::~HiddenMGState() {

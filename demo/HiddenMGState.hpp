@@ -1,10 +1,10 @@
 #pragma once
 
 #include "demo/HiddenGame.hpp"
-#include "engine/core/State.hpp"
-#include "engine/events/EventHandlerContainer.hpp"
-#include "engine/render/Sprite.hpp"
-#include "engine/render/Texture.hpp"
+#include <Ombrix/core/State.hpp>
+#include <Ombrix/events/EventHandlerContainer.hpp>
+#include <Ombrix/render/Sprite.hpp>
+#include <Ombrix/render/Texture.hpp>
 
 #include <cstdint>
 #include <memory>

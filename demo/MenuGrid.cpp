@@ -1,6 +1,6 @@
 #include "MenuGrid.hpp"
 
-#include "engine/log/Log.hpp"
+#include <Ombrix/log/Log.hpp>
 
 #include <SDL.h>
 

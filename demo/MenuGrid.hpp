@@ -1,7 +1,7 @@
 #pragma once
 
 #include "demo/MenuItem.hpp"
-#include "engine/events/Event.hpp"
+#include <Ombrix/events/Event.hpp>
 
 #include <glm/vec2.hpp>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/render/Texture.hpp"
+#include <Ombrix/render/Texture.hpp>
 
 #include <functional>
 #include <memory>

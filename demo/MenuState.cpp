@@ -1,14 +1,12 @@
 #include "MenuState.hpp"
 
 #include "demo/HiddenMGState.hpp"
-#include "engine/core/Application.hpp"
-#include "engine/events/EventManager.hpp"
-#include "engine/log/Log.hpp"
+#include <Ombrix/core/Application.hpp>
+#include <Ombrix/events/EventManager.hpp>
+#include <Ombrix/log/Log.hpp>
 
 #include <GL/glew.h>
 
-#include <stdexcept>
-#include <typeindex>
 #include <utility>
 
 namespace Demo {
@@ -32,27 +30,19 @@ MenuState::MenuState() {
     background = std::make_shared<Sprite>(Texture::load("images/menu.png"), 0.0f, 0.0f);
     itemFrame = Texture::load("images/minigame.png");
     if (!itemFrame) {
-        const std::string reason = "Missing mini-game background image. Can't continue.";
-        Ombrix::gLogger->log(Ombrix::Fatal, reason);
-        throw std::runtime_error(reason);
+        Ombrix::throwFatal("Missing mini-game background image. Can't continue.");
     }
     grid =
         MenuGrid(static_cast<int>(itemFrame->getWidth()), static_cast<int>(itemFrame->getHeight()));
     addItem("Hidden", Texture::load("images/hidden.png"), launchHidden);
 
     const auto manager = Ombrix::EventManager::instance();
-    eventHandlers.add(manager->addHandler(
-        std::type_index(typeid(Ombrix::MouseButtonEvent)),
-        [this](Ombrix::Event* event) {
-            onMouseButton(static_cast<const Ombrix::MouseButtonEvent&>(*event));
-        },
-        true));
-    eventHandlers.add(manager->addHandler(
-        std::type_index(typeid(Ombrix::MouseMoveEvent)),
-        [this](Ombrix::Event* event) {
-            onMouseMove(static_cast<const Ombrix::MouseMoveEvent&>(*event));
-        },
-        true));
+    eventHandlers.add(manager->on<Ombrix::MouseButtonEvent>(
+        [this](const Ombrix::MouseButtonEvent& event) { onMouseButton(event); },
+        Ombrix::Registration::Weak));
+    eventHandlers.add(manager->on<Ombrix::MouseMoveEvent>(
+        [this](const Ombrix::MouseMoveEvent& event) { onMouseMove(event); },
+        Ombrix::Registration::Weak));
 
     font = Ombrix::FreeTypeFont::load("fonts/CabinBold.ttf", 20);
 }

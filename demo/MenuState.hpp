@@ -1,11 +1,11 @@
 #pragma once
 
 #include "demo/MenuGrid.hpp"
-#include "engine/core/State.hpp"
-#include "engine/events/EventHandlerContainer.hpp"
-#include "engine/render/FreeTypeFont.hpp"
-#include "engine/render/Sprite.hpp"
-#include "engine/render/Texture.hpp"
+#include <Ombrix/core/State.hpp>
+#include <Ombrix/events/EventHandlerContainer.hpp>
+#include <Ombrix/render/FreeTypeFont.hpp>
+#include <Ombrix/render/Sprite.hpp>
+#include <Ombrix/render/Texture.hpp>
 
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>

@@ -1,8 +1,8 @@
 #include "SplashState.hpp"
 
 #include "demo/MenuState.hpp"
-#include "engine/core/Application.hpp"
-#include "engine/render/Texture.hpp"
+#include <Ombrix/core/Application.hpp>
+#include <Ombrix/render/Texture.hpp>
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/State.hpp"
-#include "engine/render/Sprite.hpp"
+#include <Ombrix/core/State.hpp>
+#include <Ombrix/render/Sprite.hpp>
 
 #include <functional>
 #include <memory>

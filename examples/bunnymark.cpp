@@ -4,12 +4,12 @@
 // images/bunnies.png, made by tools/make_bunny_sheet.py).
 //
 //   ombrix-bunnymark [--seconds N]   with --seconds, quits after N seconds and prints the count
-#include "engine/core/Application.hpp"
-#include "engine/events/EventHandlerContainer.hpp"
-#include "engine/events/EventManager.hpp"
-#include "engine/render/FreeTypeFont.hpp"
-#include "engine/render/SpriteBatch.hpp"
-#include "engine/render/Texture.hpp"
+#include <Ombrix/core/Application.hpp>
+#include <Ombrix/events/EventHandlerContainer.hpp>
+#include <Ombrix/events/EventManager.hpp>
+#include <Ombrix/render/FreeTypeFont.hpp>
+#include <Ombrix/render/SpriteBatch.hpp>
+#include <Ombrix/render/Texture.hpp>
 
 #include <GL/glew.h>
 
@@ -19,7 +19,6 @@
 #include <memory>
 #include <random>
 #include <string>
-#include <typeindex>
 #include <vector>
 
 namespace {
@@ -68,15 +67,13 @@ public:
             return;
         }
         // Weak: the registration ends with the container, before the bunnies go.
-        handlers.add(EventManager::instance()->addHandler(
-            std::type_index(typeid(MouseButtonEvent)),
-            [this](Event* event) {
-                const auto* click = static_cast<MouseButtonEvent*>(event);
-                if (!click->pressed && click->button == 1) {
-                    addBunnies(static_cast<float>(click->x), static_cast<float>(click->y));
+        handlers.add(EventManager::instance()->on<MouseButtonEvent>(
+            [this](const MouseButtonEvent& click) {
+                if (!click.pressed && click.button == 1) {
+                    addBunnies(static_cast<float>(click.x), static_cast<float>(click.y));
                 }
             },
-            true));
+            Registration::Weak));
         addBunnies(width / 2.0f, height / 3.0f);
     }
 

@@ -5,7 +5,7 @@
 //   ombrix-hidden-targets SEED
 
 #include "demo/HiddenGame.hpp"
-#include "engine/core/Application.hpp"
+#include <Ombrix/core/Application.hpp>
 
 #include <cstdint>
 #include <cstdio>

@@ -2,10 +2,10 @@
 // saves the first frame as a PNG, so that a person can look at what the renderer shows.
 // Run from data/: ombrix-render-preview <output.png>
 
-#include "engine/core/Application.hpp"
-#include "engine/render/FreeTypeFont.hpp"
-#include "engine/render/Sprite.hpp"
-#include "engine/render/Texture.hpp"
+#include <Ombrix/core/Application.hpp>
+#include <Ombrix/render/FreeTypeFont.hpp>
+#include <Ombrix/render/Sprite.hpp>
+#include <Ombrix/render/Texture.hpp>
 
 #include <GL/glew.h>
 #include <SDL.h>

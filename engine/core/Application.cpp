@@ -77,7 +77,9 @@ private:
     Application& app;
 };
 
-bool fail(const char* reason) {
+// A platform start-up failure: logged with the platform's own text, and run() returns -1337.
+// Not thrown, unlike failures that leave an object unusable.
+bool platformFailed(const char* reason) {
     gLogger->log(Fatal, reason);
     return false;
 }
@@ -86,7 +88,7 @@ bool startPlatform() {
     Runtime& rt = runtime();
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK |
                  SDL_INIT_HAPTIC | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) < 0) {
-        return fail(SDL_GetError());
+        return platformFailed(SDL_GetError());
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -100,22 +102,22 @@ bool startPlatform() {
     rt.window.reset(SDL_CreateWindow(rt.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                      SDL_WINDOWPOS_CENTERED, rt.width, rt.height, flags));
     if (!rt.window) {
-        return fail(SDL_GetError());
+        return platformFailed(SDL_GetError());
     }
     rt.context.reset(SDL_GL_CreateContext(rt.window.get()));
     if (!rt.context) {
-        return fail(SDL_GetError());
+        return platformFailed(SDL_GetError());
     }
     glewExperimental = GL_TRUE;
     const GLenum glewResult = glewInit();
     if (glewResult != GLEW_OK) {
-        return fail(reinterpret_cast<const char*>(glewGetErrorString(glewResult)));
+        return platformFailed(reinterpret_cast<const char*>(glewGetErrorString(glewResult)));
     }
     // GLEW may leave an error behind; nobody should inherit it.
     glGetError();
     SDL_GL_SetSwapInterval(rt.vsync);
     if (SDLNet_Init() < 0) {
-        return fail(SDLNet_GetError());
+        return platformFailed(SDLNet_GetError());
     }
     return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/State.hpp"
+#include "State.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -50,7 +50,8 @@ public:
     [[nodiscard]] static int getWidth();
     [[nodiscard]] static int getHeight();
     [[nodiscard]] static int getFPS();
-    /// Loop iterations so far that found no step due (see LoopTimer::getIdleIterations).
+    /// Loop iterations so far that found no step due. The loop sleeps until the next step is
+    /// due, so past the first step this grows only when a sleep ends early.
     [[nodiscard]] static std::uint64_t getIdleIterations();
     [[nodiscard]] static bool isRunning();
     [[nodiscard]] static const std::string& getTitle();

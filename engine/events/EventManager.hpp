@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/events/Event.hpp"
-#include "engine/events/HandlerManager.hpp"
+#include "Event.hpp"
+#include "HandlerManager.hpp"
 
 #include <memory>
 

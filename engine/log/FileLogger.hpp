@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/log/Logger.hpp"
+#include "Logger.hpp"
 
 #include <fstream>
 #include <memory>

@@ -26,4 +26,9 @@ std::unique_ptr<Logger> openProcessLog() {
 // logger and all, while other destructors and late threads may still log.
 std::unique_ptr<Logger>& gLogger = *new std::unique_ptr<Logger>(openProcessLog());
 
+void throwFatal(const std::string& message) {
+    gLogger->log(Fatal, message);
+    throw std::runtime_error(message);
+}
+
 } // namespace Ombrix

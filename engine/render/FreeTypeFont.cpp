@@ -1,20 +1,19 @@
 #include "engine/render/FreeTypeFont.hpp"
 
-#include "engine/core/Application.hpp"
 #include "engine/core/RegularFile.hpp"
 #include "engine/events/EventManager.hpp"
 #include "engine/log/Log.hpp"
 #include "engine/render/GreyBitmap.hpp"
+#include "engine/render/QuadProgram.hpp"
 #include "engine/render/Shader.hpp"
-#include "engine/render/Sprite.hpp"
 
+#include <GL/glew.h>
 #include <SDL.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include FT_GLYPH_H
-#include <glm/gtc/type_ptr.hpp>
 
 #include <cstring>
-#include <stdexcept>
-#include <typeindex>
 #include <utility>
 
 namespace Ombrix {
@@ -178,12 +177,7 @@ std::shared_ptr<FreeTypeFont> FreeTypeFont::load(const std::string& path, int si
         }
     }
 
-    constexpr GLsizei stride = 4 * sizeof(float);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(2 * sizeof(float)));
+    detail::describeQuadVertices();
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(float)),
                  quads.data(), GL_STATIC_DRAW);
 
@@ -197,21 +191,11 @@ std::shared_ptr<FreeTypeFont> FreeTypeFont::load(const std::string& path, int si
 }
 
 void FreeTypeFont::buildProgram() {
-    static_cast<void>(fontShader.bindAttribute("vertexPosition", 0));
-    static_cast<void>(fontShader.bindAttribute("vertexTexCoords", 1));
-    if (!fontShader.loadFromFile(GL_VERTEX_SHADER, "shaders/fontShader.vert") ||
-        !fontShader.loadFromFile(GL_FRAGMENT_SHADER, "shaders/fontShader.frag") ||
-        !fontShader.link()) {
-        const std::string message = "Failed to create shader for FreeTypeFont!";
-        gLogger->log(Fatal, message);
-        throw std::runtime_error(message);
-    }
-    glUseProgram(fontShader.getProgram());
-    glUniform1i(fontShader.getUniformLocation("tex0"), 0);
+    detail::buildQuadProgram(fontShader, "shaders/fontShader.vert", "shaders/fontShader.frag",
+                             "Failed to create shader for FreeTypeFont!");
     glUniform4f(fontShader.getUniformLocation("color"), 1.0f, 0.0f, 0.0f, 1.0f);
     updateProjection();
-    EventManager::instance()->addHandler(
-        std::type_index(typeid(WindowResize)), [](Event*) { updateProjection(); }, false);
+    EventManager::instance()->on<WindowResize>([](WindowResize&) { updateProjection(); });
 }
 
 bool FreeTypeFont::buildGlyph(FT_ULong code, FT_Face face, int maxExtent, std::vector<float>& quads,
@@ -309,13 +293,7 @@ void FreeTypeFont::draw(float x, float y, const std::string& text, const glm::ve
 }
 
 void FreeTypeFont::updateProjection() {
-    const GLuint program = fontShader.getProgram();
-    if (program == 0) {
-        return;
-    }
-    const glm::mat4 matrix = Sprite::projection(Application::getWidth(), Application::getHeight());
-    glUseProgram(program);
-    glUniformMatrix4fv(fontShader.getUniformLocation("MVP"), 1, GL_FALSE, glm::value_ptr(matrix));
+    detail::uploadProjection(fontShader);
 }
 
 } // namespace Ombrix

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <GL/glew.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
 #include <glm/vec4.hpp>
 
 #include <array>
@@ -10,6 +7,10 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+// FreeType's face record (FT_Face points to one), declared so that games need no FreeType
+// header.
+struct FT_FaceRec_;
 
 namespace Ombrix {
 
@@ -19,8 +20,9 @@ class FreeTypeFont {
 public:
     static constexpr std::size_t glyphCount = 128;
 
-    FreeTypeFont(const std::array<GLuint, glyphCount>& textures,
-                 const std::array<int, glyphCount>& advances, GLuint vao, GLuint vbo, int size);
+    FreeTypeFont(const std::array<unsigned int, glyphCount>& textures,
+                 const std::array<int, glyphCount>& advances, unsigned int vao, unsigned int vbo,
+                 int size);
     FreeTypeFont(const FreeTypeFont&) = delete;
     FreeTypeFont& operator=(const FreeTypeFont&) = delete;
     /// Deletes the glyph textures, the vertex array and the buffer; makes no GL call once the
@@ -53,7 +55,7 @@ public:
     /// The advance of one code in whole pixels; 0 for codes without a glyph.
     [[nodiscard]] int getAdvance(unsigned char code) const;
     /// The glyph texture of one code; 0 for codes without a glyph.
-    [[nodiscard]] GLuint getTexture(unsigned char code) const;
+    [[nodiscard]] unsigned int getTexture(unsigned char code) const;
 
     /// FreeType's own text for an error code; "" for a code it does not define.
     [[nodiscard]] static std::string errorText(int code);
@@ -61,17 +63,18 @@ public:
     [[nodiscard]] static int textureExtent(int extent);
 
 private:
-    [[nodiscard]] static bool buildGlyph(FT_ULong code, FT_Face face, int maxExtent,
-                                         std::vector<float>& quads, GLuint texture, int& advance);
+    [[nodiscard]] static bool buildGlyph(unsigned long code, FT_FaceRec_* face, int maxExtent,
+                                         std::vector<float>& quads, unsigned int texture,
+                                         int& advance);
     static void buildProgram();
     static void updateProjection();
 
     static std::map<int, std::string> freeTypeErrors;
 
-    std::array<GLuint, glyphCount> textures;
+    std::array<unsigned int, glyphCount> textures;
     std::array<int, glyphCount> advances;
-    GLuint vao;
-    GLuint vbo;
+    unsigned int vao;
+    unsigned int vbo;
     int size;
 };
 

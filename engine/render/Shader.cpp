@@ -3,6 +3,7 @@
 #include "engine/core/RegularFile.hpp"
 #include "engine/log/Log.hpp"
 
+#include <GL/glew.h>
 #include <SDL.h>
 
 #include <fstream>

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <GL/glew.h>
-
 #include <cstdint>
 #include <map>
 #include <string>
@@ -10,7 +8,9 @@
 namespace Ombrix {
 
 /// One GLSL program, built exactly once: bind attributes, compile each stage, then link.
-/// From the first link attempt on, every building call is refused.
+/// From the first link attempt on, every building call is refused. Names and stages are GL's
+/// own values (GLuint, GLenum, GLint), spelt as plain integers so that this header needs no GL
+/// header.
 class Shader {
 public:
     /// Makes no GL call, so process-wide shaders can exist before any context does.
@@ -22,19 +22,19 @@ public:
 
     /// Records a location for a vertex input, applied by link(). False once created.
     [[nodiscard]] bool bindAttribute(const std::string& name, unsigned location);
-    /// Compiles one stage and keeps it for link(); logs the compile log and returns false on
-    /// failure.
-    [[nodiscard]] bool compile(GLenum type, const std::string& source);
+    /// Compiles one stage (`type` GL_VERTEX_SHADER or GL_FRAGMENT_SHADER) and keeps it for
+    /// link(); logs the compile log and returns false on failure.
+    [[nodiscard]] bool compile(unsigned int type, const std::string& source);
     /// Reads `path` (see readSource) and compiles it; false when the file cannot be read.
-    [[nodiscard]] bool loadFromFile(GLenum type, const std::string& path);
+    [[nodiscard]] bool loadFromFile(unsigned int type, const std::string& path);
     /// Creates and links the program; logs the link log and returns false on failure.
     /// Either way the shader counts as created afterwards.
     [[nodiscard]] bool link();
 
     /// The location of uniform `name`, or -1 (logged once); every answer is cached.
-    GLint getUniformLocation(const std::string& name);
+    int getUniformLocation(const std::string& name);
     /// 0 until the first link attempt.
-    [[nodiscard]] GLuint getProgram() const { return program; }
+    [[nodiscard]] unsigned int getProgram() const { return program; }
 
     /// Reads a shader file line by line, each line followed by CR LF; an empty file gives an
     /// empty source. False for anything but a regular file of at most maxSourceBytes that
@@ -48,10 +48,10 @@ private:
     /// Logs and answers true once the program exists.
     bool refused() const;
 
-    GLuint program = 0;
-    std::vector<GLuint> shaders;
-    std::map<std::string, GLuint> attributes;
-    std::map<std::string, GLint> uniforms;
+    unsigned int program = 0;
+    std::vector<unsigned int> shaders;
+    std::map<std::string, unsigned int> attributes;
+    std::map<std::string, int> uniforms;
 };
 
 } // namespace Ombrix

@@ -1,16 +1,13 @@
 #include "engine/render/Sprite.hpp"
 
-#include "engine/core/Application.hpp"
 #include "engine/events/EventManager.hpp"
 #include "engine/log/Log.hpp"
+#include "engine/render/QuadProgram.hpp"
 #include "engine/render/Shader.hpp"
 
+#include <GL/glew.h>
 #include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtc/type_ptr.hpp>
 
-#include <stdexcept>
-#include <string>
-#include <typeindex>
 #include <utility>
 
 namespace Ombrix {
@@ -25,14 +22,9 @@ struct Renderer {
 
 Renderer renderer;
 
-[[noreturn]] void fail(const std::string& message) {
-    gLogger->log(Fatal, message);
-    throw std::runtime_error(message);
-}
-
 const std::shared_ptr<Texture>& checked(const std::shared_ptr<Texture>& texture) {
     if (!texture) {
-        fail("Sprite texture can't be null!");
+        throwFatal("Sprite texture can't be null!");
     }
     return texture;
 }
@@ -88,40 +80,20 @@ void Sprite::drawQuad(const Quad& vertices, const Texture& texture) {
 void Sprite::initRenderer() {
     // Set first: a failed set-up is never retried.
     renderer.rendererReady = true;
-    Shader& shader = renderer.spriteShader;
-    static_cast<void>(shader.bindAttribute("vertexPosition", 0));
-    static_cast<void>(shader.bindAttribute("vertexTexCoords", 1));
-    if (!shader.loadFromFile(GL_VERTEX_SHADER, "shaders/spriteShader.vert") ||
-        !shader.loadFromFile(GL_FRAGMENT_SHADER, "shaders/spriteShader.frag") || !shader.link()) {
-        fail("Failed to create shader for sprite!");
-    }
-    glUseProgram(shader.getProgram());
-    glUniform1i(shader.getUniformLocation("tex0"), 0);
+    detail::buildQuadProgram(renderer.spriteShader, "shaders/spriteShader.vert",
+                             "shaders/spriteShader.frag", "Failed to create shader for sprite!");
     updateProjection();
-    EventManager::instance()->addHandler(
-        std::type_index(typeid(WindowResize)), [](Event*) { updateProjection(); }, false);
+    EventManager::instance()->on<WindowResize>([](WindowResize&) { updateProjection(); });
 
     glGenVertexArrays(1, &renderer.spriteVao);
     glGenBuffers(1, &renderer.spriteVbo);
     glBindVertexArray(renderer.spriteVao);
     glBindBuffer(GL_ARRAY_BUFFER, renderer.spriteVbo);
-    glEnableVertexAttribArray(0);
-    glEnableVertexAttribArray(1);
-    constexpr GLsizei stride = 4 * sizeof(float);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(2 * sizeof(float)));
+    detail::describeQuadVertices();
 }
 
 void Sprite::updateProjection() {
-    const GLuint program = renderer.spriteShader.getProgram();
-    if (program == 0) {
-        return;
-    }
-    const glm::mat4 matrix = projection(Application::getWidth(), Application::getHeight());
-    glUseProgram(program);
-    glUniformMatrix4fv(renderer.spriteShader.getUniformLocation("MVP"), 1, GL_FALSE,
-                       glm::value_ptr(matrix));
+    detail::uploadProjection(renderer.spriteShader);
 }
 
 } // namespace Ombrix

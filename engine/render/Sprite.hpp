@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/render/Texture.hpp"
+#include "Texture.hpp"
 
 #include <glm/mat4x4.hpp>
 

@@ -2,20 +2,18 @@
 
 #include "engine/core/Application.hpp"
 #include "engine/log/Log.hpp"
+#include "engine/render/QuadProgram.hpp"
+#include "engine/render/QuadStream.hpp"
 #include "engine/render/Shader.hpp"
-#include "engine/render/Sprite.hpp"
 #include "engine/render/Texture.hpp"
 
 #include <GL/glew.h>
-#include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <stdexcept>
-#include <string>
 
 namespace Ombrix {
 namespace {
@@ -27,18 +25,12 @@ using detail::QuadVertex;
 struct BatchProgram {
     bool ready = false;
     Shader shader;
-    GLint mvp = -1;
     // The window size the projection was last built for.
     int width = 0;
     int height = 0;
 };
 
 BatchProgram batchProgram;
-
-[[noreturn]] void fail(const std::string& message) {
-    gLogger->log(Fatal, message);
-    throw std::runtime_error(message);
-}
 
 /// Builds the program on first use, makes it current with the window's projection and returns
 /// its name; 0 when the build has failed before.
@@ -47,18 +39,10 @@ GLuint useProgram() {
     if (!program.ready) {
         // Set first: a failed build is never retried.
         program.ready = true;
-        Shader& shader = program.shader;
-        static_cast<void>(shader.bindAttribute("vertexPosition", 0));
-        static_cast<void>(shader.bindAttribute("vertexTexCoords", 1));
-        static_cast<void>(shader.bindAttribute("vertexTint", 2));
-        if (!shader.loadFromFile(GL_VERTEX_SHADER, "shaders/spriteBatch.vert") ||
-            !shader.loadFromFile(GL_FRAGMENT_SHADER, "shaders/spriteBatch.frag") ||
-            !shader.link()) {
-            fail("Failed to create shader for sprite batch!");
-        }
-        glUseProgram(shader.getProgram());
-        glUniform1i(shader.getUniformLocation("tex0"), 0);
-        program.mvp = shader.getUniformLocation("MVP");
+        static_cast<void>(program.shader.bindAttribute("vertexTint", 2));
+        detail::buildQuadProgram(program.shader, "shaders/spriteBatch.vert",
+                                 "shaders/spriteBatch.frag",
+                                 "Failed to create shader for sprite batch!");
     }
     const GLuint name = program.shader.getProgram();
     if (name == 0) {
@@ -69,8 +53,7 @@ GLuint useProgram() {
     const int width = Application::getWidth();
     const int height = Application::getHeight();
     if (width != program.width || height != program.height) {
-        const glm::mat4 matrix = Sprite::projection(width, height);
-        glUniformMatrix4fv(program.mvp, 1, GL_FALSE, glm::value_ptr(matrix));
+        detail::uploadProjection(program.shader);
         program.width = width;
         program.height = height;
     }
@@ -114,6 +97,10 @@ const SpriteBatch::Options defaultOptions;
 
 } // namespace
 
+SpriteBatch::SpriteBatch() : stream(std::make_unique<QuadStream>()) {}
+
+SpriteBatch::~SpriteBatch() = default;
+
 void SpriteBatch::begin() {
     runs.clear();
     quads = 0;
@@ -127,7 +114,7 @@ void SpriteBatch::draw(const std::shared_ptr<Texture>& texture, float x, float y
 void SpriteBatch::draw(const std::shared_ptr<Texture>& texture, float x, float y,
                        const Options& options) {
     if (!texture) {
-        fail("Sprite texture can't be null!");
+        throwFatal("Sprite texture can't be null!");
     }
     if (quads == QuadStream::maxQuads) {
         flush();
@@ -197,10 +184,10 @@ void SpriteBatch::flush() {
     }
     const BindingsRestorer restorer;
     if (useProgram() != 0) {
-        stream.upload(vertices.data(), quads);
+        stream->upload(vertices.data(), quads);
         for (const Run& run : runs) {
             glBindTexture(GL_TEXTURE_2D, run.texture->getId());
-            stream.draw(run.first, run.count);
+            stream->draw(run.first, run.count);
         }
         drawCalls += static_cast<int>(runs.size());
     }

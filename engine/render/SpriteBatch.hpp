@@ -1,7 +1,5 @@
 #pragma once
 
-#include "engine/render/QuadStream.hpp"
-
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
@@ -11,6 +9,11 @@
 namespace Ombrix {
 
 class Texture;
+
+namespace detail {
+struct QuadVertex;
+class QuadStream;
+} // namespace detail
 
 /// Draws many textured quads, from parts of a texture, scaled, rotated and tinted, in a handful
 /// of draw calls: consecutive draws of one texture share a call. Coordinates are window pixels
@@ -45,9 +48,11 @@ public:
     };
 
     /// Makes no GL call: a batch may be made before the GL context exists.
-    SpriteBatch() = default;
+    SpriteBatch();
     SpriteBatch(const SpriteBatch&) = delete;
     SpriteBatch& operator=(const SpriteBatch&) = delete;
+    /// Deletes the batch's GL objects; makes no GL call once the GL context is gone.
+    ~SpriteBatch();
 
     /// Starts an empty batch: drops queued draws and zeroes the draw-call count.
     void begin();
@@ -76,7 +81,8 @@ private:
     std::vector<Run> runs;
     int quads = 0;
     int drawCalls = 0;
-    detail::QuadStream stream;
+    // Held apart so that this header needs neither GL nor the stream's own header.
+    std::unique_ptr<detail::QuadStream> stream;
 };
 
 } // namespace Ombrix

@@ -3,6 +3,7 @@
 #include "engine/log/Log.hpp"
 #include "engine/render/ImageFile.hpp"
 
+#include <GL/glew.h>
 #include <SDL.h>
 
 #include <cstddef>

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <GL/glew.h>
-
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,8 +9,8 @@ namespace Ombrix {
 /// An OpenGL 2D texture made from one image file, with the image's size.
 class Texture {
 public:
-    /// Takes ownership of the texture name `id`.
-    Texture(GLuint id, std::uint32_t width, std::uint32_t height);
+    /// Takes ownership of the OpenGL texture name `id`.
+    Texture(unsigned int id, std::uint32_t width, std::uint32_t height);
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
     /// Deletes the texture; makes no GL call once the GL context is gone.
@@ -24,12 +22,12 @@ public:
     /// pointer; no texture name is created then.
     [[nodiscard]] static std::shared_ptr<Texture> load(const std::string& path);
 
-    [[nodiscard]] GLuint getId() const { return id; }
+    [[nodiscard]] unsigned int getId() const { return id; }
     [[nodiscard]] std::uint32_t getWidth() const { return width; }
     [[nodiscard]] std::uint32_t getHeight() const { return height; }
 
 private:
-    GLuint id;
+    unsigned int id;
     std::uint32_t width;
     std::uint32_t height;
 };

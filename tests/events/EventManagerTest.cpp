@@ -236,6 +236,33 @@ TEST_F(EventManagerTest, ClassDispatchedBeforeItHadHandlersReachesTheOnesAddedLa
     }
 }
 
+TEST_F(EventManagerTest, TypedRegistrationRoutesByExactClassAndPassesTheEventItself) {
+    std::vector<const MouseButtonEvent*> seen;
+    const auto handler = manager->on<MouseButtonEvent>(
+        [&seen](const MouseButtonEvent& click) { seen.push_back(&click); });
+    EXPECT_EQ(handler->getType(), typeOf<MouseButtonEvent>());
+    EXPECT_FALSE(handler->isWeak());
+
+    raise(MouseMoveEvent(5, 6, 0, 0));
+    MouseButtonEvent click(false, 1, 5, 6);
+    manager->dispatch(&click);
+    EXPECT_EQ(seen, std::vector<const MouseButtonEvent*>{&click});
+}
+
+TEST_F(EventManagerTest, TypedRegistrationIsStrongUnlessAskedToBeWeak) {
+    int strongCalls = 0;
+    int weakCalls = 0;
+    manager->on<KeyboardEvent>([&strongCalls](KeyboardEvent&) { ++strongCalls; });
+    auto weak = manager->on<KeyboardEvent>([&weakCalls](KeyboardEvent&) { ++weakCalls; },
+                                           Registration::Weak);
+    EXPECT_TRUE(weak->isWeak());
+    raise(KeyboardEvent(true, 0, 0));
+    weak.reset();
+    raise(KeyboardEvent(true, 0, 0));
+    EXPECT_EQ(strongCalls, 2);
+    EXPECT_EQ(weakCalls, 1);
+}
+
 TEST(EventManagerInstance, IsOneManagerForTheProcess) {
     EXPECT_EQ(EventManager::instance(), EventManager::instance());
     EXPECT_NE(EventManager::instance(), nullptr);

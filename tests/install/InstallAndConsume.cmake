@@ -1,6 +1,7 @@
 # Builds the consumer game from a scratch folder the way STEP says, and runs it in a folder that
 # holds only its assets and the shaders it staged:
-#   install       installs the engine's build into WORK_DIR/prefix (for the next two)
+#   install       installs the engine's build into WORK_DIR/prefix (for the next three)
+#   headers       checks the installed headers (HEADERS_SOURCE_DIR), without running anything
 #   package       find_package(Ombrix) from that prefix
 #   pkg-config    a plain compiler command with `pkg-config --cflags --libs ombrix`
 #   subdirectory  add_subdirectory of the source tree, in a parent without a build type
@@ -32,10 +33,14 @@ set(step_dir "${WORK_DIR}/${STEP}")
 set(game "${step_dir}/game")
 set(build "${step_dir}/build")
 
-# The game's sources in a folder of their own, away from the engine's tree.
+# The game's sources (or those of <source>) in a folder of their own, away from the engine's tree.
 function(copy_game)
+    set(source "${CONSUMER_SOURCE_DIR}")
+    if(ARGC GREATER 0)
+        set(source "${ARGV0}")
+    endif()
     file(REMOVE_RECURSE "${step_dir}")
-    file(COPY "${CONSUMER_SOURCE_DIR}/" DESTINATION "${game}")
+    file(COPY "${source}/" DESTINATION "${game}")
 endfunction()
 
 # Configures and builds the consumer's CMake project with extra cache settings.
@@ -69,10 +74,14 @@ endfunction()
 if(STEP STREQUAL "install")
     file(REMOVE_RECURSE "${prefix}")
     run(${CMAKE_COMMAND} --install "${OMBRIX_BINARY_DIR}" --config "${CONFIG}" --prefix "${prefix}")
+elseif(STEP STREQUAL "headers")
+    copy_game("${HEADERS_SOURCE_DIR}")
+    build_game("-DCMAKE_PREFIX_PATH=${prefix}")
 elseif(STEP STREQUAL "package")
     copy_game()
+    # This one includes <GL/gl.h> before the engine's headers, as games that use GL may.
     build_game("-DCMAKE_PREFIX_PATH=${prefix}" -DOMBRIX_CONSUMER_LIBRARY_TYPE=STATIC_LIBRARY
-               "-DOMBRIX_CONSUMER_GL_FIRST=${GL_FIRST}")
+               -DOMBRIX_CONSUMER_GL_FIRST=ON)
     play_in("${build}")
 elseif(STEP STREQUAL "pkg-config")
     copy_game()

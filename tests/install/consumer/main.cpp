@@ -6,12 +6,12 @@
 #include <GL/gl.h>
 #endif
 
-#include "engine/core/Application.hpp"
-#include "engine/events/EventManager.hpp"
-#include "engine/log/Log.hpp"
-#include "engine/render/FreeTypeFont.hpp"
-#include "engine/render/Sprite.hpp"
-#include "engine/render/Texture.hpp"
+#include <Ombrix/core/Application.hpp>
+#include <Ombrix/events/EventManager.hpp>
+#include <Ombrix/log/Log.hpp>
+#include <Ombrix/render/FreeTypeFont.hpp>
+#include <Ombrix/render/Sprite.hpp>
+#include <Ombrix/render/Texture.hpp>
 
 #include <GL/gl.h>
 
@@ -21,7 +21,6 @@
 #include <iostream>
 #include <memory>
 #include <string>
-#include <typeindex>
 #include <vector>
 
 namespace {
@@ -153,9 +152,8 @@ int main(int, char**) {
     Ombrix::gLogger = std::move(log);
 
     int resizes = 0;
-    Ombrix::EventManager::instance()->addHandler(
-        std::type_index(typeid(Ombrix::WindowResize)), [&resizes](Ombrix::Event*) { ++resizes; },
-        false);
+    Ombrix::EventManager::instance()->on<Ombrix::WindowResize>(
+        [&resizes](Ombrix::WindowResize&) { ++resizes; });
 
     Consumer game;
     try {

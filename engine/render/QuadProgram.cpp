@@ -1,0 +1,44 @@
+#include "engine/render/QuadProgram.hpp"
+
+#include "engine/core/Application.hpp"
+#include "engine/log/Log.hpp"
+#include "engine/render/Shader.hpp"
+#include "engine/render/Sprite.hpp"
+
+#include <GL/glew.h>
+#include <glm/gtc/type_ptr.hpp>
+
+namespace Ombrix::detail {
+
+void buildQuadProgram(Shader& shader, const std::string& vertexFile,
+                      const std::string& fragmentFile, const std::string& failure) {
+    static_cast<void>(shader.bindAttribute("vertexPosition", 0));
+    static_cast<void>(shader.bindAttribute("vertexTexCoords", 1));
+    if (!shader.loadFromFile(GL_VERTEX_SHADER, vertexFile) ||
+        !shader.loadFromFile(GL_FRAGMENT_SHADER, fragmentFile) || !shader.link()) {
+        throwFatal(failure);
+    }
+    glUseProgram(shader.getProgram());
+    glUniform1i(shader.getUniformLocation("tex0"), 0);
+}
+
+void describeQuadVertices() {
+    constexpr GLsizei stride = 4 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(2 * sizeof(float)));
+}
+
+void uploadProjection(Shader& shader) {
+    const GLuint program = shader.getProgram();
+    if (program == 0) {
+        return;
+    }
+    const glm::mat4 matrix = Sprite::projection(Application::getWidth(), Application::getHeight());
+    glUseProgram(program);
+    glUniformMatrix4fv(shader.getUniformLocation("MVP"), 1, GL_FALSE, glm::value_ptr(matrix));
+}
+
+} // namespace Ombrix::detail
