@@ -1,5 +1,8 @@
 #include "demo/Game.hpp"
 
+// Where SDL has an entry adapter, this turns main into the function the adapter calls.
+#include <SDL_main.h>
+
 #include <exception>
 #include <iostream>
 

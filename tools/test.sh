@@ -3,7 +3,8 @@
 # and runs every test twice: in a normal build and in an AddressSanitizer +
 # UndefinedBehaviorSanitizer build.
 # Runs under xvfb-run when there is no display. Then runs every benchmark once (tools/bench.sh)
-# and, last, fuzzes each loader for a minute (tests/fuzz/run.sh).
+# and fuzzes each loader for a minute (tests/fuzz/run.sh). Last, the suite again, cross-built
+# for Windows and run under Wine (tools/windows.sh).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"
@@ -45,9 +46,16 @@ ASAN_OPTIONS=detect_leaks=1 \
 # Each loader's fuzzer for a minute, seeded from data/; any crash or broken invariant fails.
 "$root/tests/fuzz/run.sh" 60
 
-# Both suites' ctest results, last, so that a run that executed no test is plain to see.
+# The engine, the demo and the tests for Windows, run under Wine on its own Xvfb.
+"$root/tools/windows.sh"
+
+# Every suite's ctest results, last, so that a run that executed no test is plain to see.
 read -r normal_total normal_failed <<<"$(suite_counts "$root/build-test")"
 read -r sanitize_total sanitize_failed <<<"$(suite_counts "$root/build-sanitize")"
+read -r windows_total windows_failed <<<"$(suite_counts "$root/build-windows/ombrix")"
 echo "normal build: $((normal_total - normal_failed)) passed, $normal_failed failed"
 echo "sanitizer build: $((sanitize_total - sanitize_failed)) passed, $sanitize_failed failed"
-echo "ctest: $((normal_total + sanitize_total - normal_failed - sanitize_failed)) passed, $((normal_failed + sanitize_failed)) failed"
+echo "windows build: $((windows_total - windows_failed)) passed, $windows_failed failed"
+total=$((normal_total + sanitize_total + windows_total))
+failed=$((normal_failed + sanitize_failed + windows_failed))
+echo "ctest: $((total - failed)) passed, $failed failed"

@@ -66,7 +66,7 @@ TEST(ApplicationRun, NullApplicationReturnsMinusTwoAndARealRunStillStarts) {
 
 int platformFailure() {
     ChildChecks checks;
-    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    SDL_setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
     LogCapture log;
     ScriptedApp app;
     checks.expectEqual(Application::run(&app), -1337, "failed start-up returns -1337");

@@ -2,13 +2,15 @@
 #include "support/CpuImage.hpp"
 #include "support/ScriptedApp.hpp"
 #include "support/TempDir.hpp"
-#include "support/X11Icon.hpp"
+#include "support/WindowIcon.hpp"
 #include "support/files/PngFile.hpp"
 
 #include "engine/core/Application.hpp"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <cstdint>
 #include <string>
@@ -21,9 +23,11 @@ using OmbrixTest::ChildChecks;
 using OmbrixTest::CpuImage;
 
 // Every pixel differs in every channel, alpha included, so that a wrong order of rows or
-// channels shows; wider than high, so that a turned image shows too.
+// channels shows, and so does a turned image. Wider than high, unless the platform scales every
+// icon to a size of its own: then of that size, so that the icon is the image unscaled.
 CpuImage pattern() {
-    CpuImage image(12, 5);
+    const auto fixed = OmbrixTest::fixedIconSize();
+    CpuImage image(fixed ? fixed->width : 12, fixed ? fixed->height : 5);
     for (int y = 0; y < image.getHeight(); ++y) {
         for (int x = 0; x < image.getWidth(); ++x) {
             image.set(x, y,
@@ -51,34 +55,48 @@ int icon() {
     ChildChecks checks;
     OmbrixTest::ScriptedApp app;
     const OmbrixTest::TempDir dir;
-    // Opening a named pipe waits for a writer for ever: returning proves it was left unopened.
-    const std::string pipe = dir.file("icon.png");
-    checks.expectEqual(mkfifo(pipe.c_str(), 0600), 0, "mkfifo");
     // Decoded by the same reader as textures: a file cut short fails instead of hanging.
     const std::string cut = dir.file("cut.png");
     OmbrixTest::writeCutPng(cut, OmbrixTest::PngCut::AfterText);
-    const std::string unloadable[] = {dir.file("missing.png"), pipe, cut};
+    // A device is not even opened: /dev/zero would never end.
+#ifdef _WIN32
+    const std::string device = "NUL";
+#else
+    const std::string device = "/dev/zero";
+#endif
+    std::vector<std::string> unloadable = {dir.file("missing.png"), device, cut};
+    // Opening a named pipe waits for a writer for ever: returning proves it was left unopened.
+    // Linux only: Windows has no named pipes in its file system (mkfifo).
+#ifndef _WIN32
+    const std::string pipe = dir.file("icon.png");
+    checks.expectEqual(mkfifo(pipe.c_str(), 0600), 0, "mkfifo");
+    unloadable.push_back(pipe);
+#endif
     const CpuImage image = pattern();
     const std::string imagePath = dir.file("image.png");
     writePng(imagePath, image);
 
     // Before the window exists a path is neither opened (the pipe would hang) nor kept for later.
     app.onInitialize = [&] {
-        Application::setIcon(pipe);
+        for (const auto& path : unloadable) {
+            Application::setIcon(path);
+        }
         Application::setIcon(imagePath);
     };
     app.onLoadContent = [&] {
         SDL_Window* window = Application::getWindow();
-        checks.expect(!OmbrixTest::readX11Icon(window), "no icon from the call before the window");
+        checks.expect(!OmbrixTest::readWindowIcon(window),
+                      "no icon from the call before the window");
         for (const auto& path : unloadable) {
             Application::setIcon(path);
-            checks.expect(!OmbrixTest::readX11Icon(window), "no icon from " + path);
+            checks.expect(!OmbrixTest::readWindowIcon(window), "no icon from " + path);
         }
         Application::setIcon(imagePath);
-        checks.expect(OmbrixTest::readX11Icon(window) == image, "the image is the icon");
+        checks.expect(OmbrixTest::readWindowIcon(window) == image, "the image is the icon");
         for (const auto& path : unloadable) {
             Application::setIcon(path);
-            checks.expect(OmbrixTest::readX11Icon(window) == image, "the icon stays after " + path);
+            checks.expect(OmbrixTest::readWindowIcon(window) == image,
+                          "the icon stays after " + path);
         }
         Application::quit();
     };
@@ -86,7 +104,7 @@ int icon() {
     return checks.result();
 }
 
-// The icon is read back as the X server holds it for window managers.
+// The icon is read back as the platform holds it for window managers and task bars.
 TEST(Settings, IconAppliesOnlyToTheLiveWindow) {
     OMBRIX_EXPECT_IN_OWN_PROCESS(icon);
 }

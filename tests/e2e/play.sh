@@ -3,10 +3,11 @@
 # a click on "Hidden", the mini-game's four phases, F2, and SIGTERM. Then starts it once more
 # without "splash.png" and checks that it fails as it should.
 #
-#   play.sh OMBRIX_DEMO DATA_DIR [SCREENSHOT_DIR]
+#   [OMBRIX_EMULATOR=wine] play.sh OMBRIX_DEMO DATA_DIR [SCREENSHOT_DIR]
 #
-# With SCREENSHOT_DIR it keeps one PNG of each screen it checked there. Needs xdotool,
-# ImageMagick and python3.
+# With SCREENSHOT_DIR it keeps one PNG of each screen it checked there. With OMBRIX_EMULATOR it
+# runs a Windows build through that command (Wine), and ends the run with Alt+F4 instead of
+# SIGTERM, which Windows programs do not receive. Needs xdotool, ImageMagick and python3.
 set -euo pipefail
 
 demo="$(realpath "$1")"
@@ -15,6 +16,8 @@ shots="${3:+$(realpath "$3")}"
 screen="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/screen.py"
 title="Demo Game - Ombrix Engine"
 launch="[INFO] Launching Mini-Game: Hidden"
+emulator=()
+read -ra emulator <<<"${OMBRIX_EMULATOR:-}"
 
 start="$PWD"
 work="$(mktemp -d)"
@@ -93,19 +96,41 @@ echo "== a whole run"
 cp -r "$data" "$work/run"
 convert "$data/splash.png" -depth 8 ppm:"$work/splash.ppm"
 cd "$work/run"
-"$demo" >stdout.txt 2>stderr.txt &
+"${emulator[@]}" "$demo" >stdout.txt 2>stderr.txt &
 pid=$!
 wid="$(timeout 20 xdotool search --sync --name "$title" | head -n 1)" || fail "no window \"$title\""
 
-echo "-- the splash"
-wait_for 30 "$work/splash.ppm" "diff<=2"
-keep splash
-splashSeen="$(now)"
+# The splash shows for three seconds, about as long as a few looks at the screen take on a busy
+# machine: until the menu shows, screenshots are taken as fast as they come, named by the time
+# they were taken, and looked at afterwards.
+record() {
+    while [[ ! -e "$work/menu-seen" ]] && kill -0 "$pid" 2>/dev/null; do
+        import -window "$wid" -depth 8 ppm:"$work/early-$(now).ppm" 2>/dev/null || true
+    done
+}
+record &
+recorder=$!
 
 echo "-- the menu after three seconds"
-wait_for 10 "" "caption>=100" "credit>=500"
+wait_for 40 "" "caption>=100" "credit>=500"
+menuSeen="$(now)"
+touch "$work/menu-seen"
+wait "$recorder"
 keep menu
-elapsed="$(($(now) - splashSeen))"
+
+echo "-- the splash before it"
+splashSeen=""
+for early in "$work"/early-*.ppm; do
+    if python3 "$screen" look "$early" "$work/splash.ppm" "diff<=2" >/dev/null; then
+        splashSeen="$(basename "$early" .ppm)"
+        splashSeen="${splashSeen#early-}"
+        cp "$early" "$work/shot.ppm"
+        break
+    fi
+done
+[[ -n "$splashSeen" ]] || fail "no screen with the splash before the menu"
+keep splash
+elapsed="$((menuSeen - splashSeen))"
 echo "   menu ${elapsed} ms after the splash was first seen"
 ((elapsed >= 1000)) || fail "the menu came after only ${elapsed} ms of splash"
 
@@ -140,12 +165,21 @@ echo "-- Result: the targets in red, the pick marked"
 wait_for 5 "" "choice=0" "white>=50" "red>=1"
 keep hidden-result
 
-echo "-- SIGTERM ends the run normally"
-kill -TERM "$pid"
+ending=SIGTERM
+if ((${#emulator[@]} > 0)); then
+    ending=Alt+F4
+fi
+echo "-- $ending ends the run normally"
+if [[ "$ending" == SIGTERM ]]; then
+    kill -TERM "$pid"
+else
+    timeout 5 xdotool windowfocus --sync "$wid" || fail "cannot focus the window"
+    xdotool key alt+F4
+fi
 status=0
 wait "$pid" || status=$?
 pid=""
-((status == 0)) || fail "exit status $status after SIGTERM"
+((status == 0)) || fail "exit status $status after $ending"
 launches="$(log_lines "$work/run" | grep -cxF "$launch" || true)"
 ((launches == 1)) || fail "$launches launch lines for one click"
 if log_lines "$work/run" | grep -E '^\[(ERROR|FATAL)\]'; then
@@ -157,9 +191,10 @@ cp -r "$data" "$work/run-nosplash"
 rm "$work/run-nosplash/splash.png"
 cd "$work/run-nosplash"
 status=0
-timeout 30 "$demo" >stdout.txt 2>stderr.txt || status=$?
+timeout 30 "${emulator[@]}" "$demo" >stdout.txt 2>stderr.txt || status=$?
 ((status != 0 && status != 124)) || fail "exit status $status without splash.png"
-grep -qxF "Sprite texture can't be null!" stderr.txt || fail "no reason on stderr"
+# Windows' text streams end the line with CR LF.
+tr -d '\r' <stderr.txt | grep -qxF "Sprite texture can't be null!" || fail "no reason on stderr"
 after="$(log_lines . | grep -A1 -xF "[ERROR] Unable to load texture: splash.png" | sed -n 2p)"
 [[ "$after" == "[FATAL] Sprite texture can't be null!" ]] || fail "the log lacks the two failure lines"
 

@@ -2,14 +2,17 @@
 # Runs the bunny-mark example for a few seconds on the current X display, clicks twice in its
 # window with real X input, and checks that it quit by itself with 3,000 bunnies and a clean log.
 #
-#   bunnymark.sh OMBRIX_BUNNYMARK DATA_DIR [SCREENSHOT.png]
+#   [OMBRIX_EMULATOR=wine] bunnymark.sh OMBRIX_BUNNYMARK DATA_DIR [SCREENSHOT.png]
 #
-# With SCREENSHOT it saves the window before it quits. Needs xdotool and ImageMagick.
+# With SCREENSHOT it saves the window before it quits. With OMBRIX_EMULATOR it runs a Windows
+# build through that command (Wine). Needs xdotool and ImageMagick.
 set -euo pipefail
 
 program="$(realpath "$1")"
 data="$(realpath "$2")"
 shot="${3:+$(realpath -m "$3")}"
+emulator=()
+read -ra emulator <<<"${OMBRIX_EMULATOR:-}"
 work="$(mktemp -d)"
 pid=""
 cleanup() {
@@ -34,7 +37,7 @@ fail() {
 # A copy of data/, so that the example's log lands where no other test writes.
 cp -r "$data" "$work/run"
 cd "$work/run"
-"$program" --seconds 6 >stdout.txt 2>stderr.txt &
+"${emulator[@]}" "$program" --seconds 6 >stdout.txt 2>stderr.txt &
 pid=$!
 
 wid=""

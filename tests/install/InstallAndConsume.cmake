@@ -22,6 +22,11 @@ if(LAUNCHER)
     list(APPEND toolchain "-DCMAKE_CXX_COMPILER_LAUNCHER=${LAUNCHER}"
          "-DCMAKE_C_COMPILER_LAUNCHER=${LAUNCHER}")
 endif()
+if(CONSUMER_TOOLCHAIN)
+    # A cross-build looks for packages only under its find roots: the engine's dependencies'.
+    list(APPEND toolchain "-DCMAKE_TOOLCHAIN_FILE=${CONSUMER_TOOLCHAIN}"
+         "-DCMAKE_FIND_ROOT_PATH=${CONSUMER_DEPENDENCIES}")
+endif()
 cmake_host_system_information(RESULT jobs QUERY NUMBER_OF_LOGICAL_CORES)
 set(prefix "${WORK_DIR}/prefix")
 set(step_dir "${WORK_DIR}/${STEP}")
@@ -53,7 +58,13 @@ function(play_in directory)
         set(ENV{LD_PRELOAD} "${PRELOAD}")
         set(ENV{ASAN_OPTIONS} "$ENV{ASAN_OPTIONS}:verify_asan_link_order=0")
     endif()
-    execute_process(COMMAND "${directory}/consumer" WORKING_DIRECTORY "${directory}"
+    # Windows finds a shared engine's DLL beside the program.
+    file(GLOB dlls "${step_dir}/prefix/bin/*.dll")
+    if(dlls)
+        file(COPY ${dlls} DESTINATION "${directory}")
+    endif()
+    execute_process(COMMAND ${EMULATOR} "${directory}/consumer${EXECUTABLE_SUFFIX}"
+                    WORKING_DIRECTORY "${directory}"
                     RESULT_VARIABLE result)
     if(NOT result EQUAL 0)
         message(FATAL_ERROR "The game failed (${result}) in ${directory}")

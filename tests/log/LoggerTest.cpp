@@ -3,11 +3,13 @@
 
 #include "engine/log/FileLogger.hpp"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <array>
 #include <atomic>
@@ -35,7 +37,11 @@ std::set<std::string> stampsBetween(std::time_t before, std::time_t after) {
     std::set<std::string> stamps;
     for (std::time_t t = before; t <= after; ++t) {
         std::tm local{};
+#ifdef _WIN32
+        localtime_s(&local, &t);
+#else
         localtime_r(&t, &local);
+#endif
         char text[16];
         std::strftime(text, sizeof text, "[%H:%M:%S]", &local);
         stamps.insert(text);
@@ -149,11 +155,16 @@ TEST_F(FileLoggerTest, OpeningTruncatesAnExistingFile) {
     EXPECT_EQ(readFile(path), "");
 }
 
-// A named pipe nobody reads would block the opening for ever.
 TEST_F(FileLoggerTest, UnopenablePathThrowsWithTheLoggerMessage) {
+    std::vector<const char*> names = {"directory"};
     std::filesystem::create_directory(dir / "directory");
+    // A named pipe nobody reads would block the opening for ever. Linux only: Windows has no
+    // named pipes in its file system (mkfifo).
+#ifndef _WIN32
     ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
-    for (const char* name : {"directory", "pipe"}) {
+    names.push_back("pipe");
+#endif
+    for (const char* name : names) {
         SCOPED_TRACE(name);
         try {
             FileLogger logger((dir / name).string());
@@ -164,6 +175,8 @@ TEST_F(FileLoggerTest, UnopenablePathThrowsWithTheLoggerMessage) {
     }
 }
 
+// Linux only: Windows has no named pipes in its file system (mkfifo), and no SIGPIPE.
+#ifndef _WIN32
 // As with `mkfifo ombrix.log; cat ombrix.log &` before the program starts.
 TEST_F(FileLoggerTest, NamedPipeWithAReaderCarriesEveryLine) {
     const auto pipe = dir / "pipe";
@@ -226,6 +239,7 @@ TEST_F(FileLoggerTest, ReaderLeavingThePipeCostsLinesNotTheProcess) {
     sigpending(&pending);
     EXPECT_EQ(sigismember(&pending, SIGPIPE), 0) << "a SIGPIPE was left pending";
 }
+#endif
 
 TEST_F(FileLoggerTest, TwoThreadsNeverMixALine) {
     constexpr int linesPerThread = 5000;

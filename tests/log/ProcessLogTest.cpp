@@ -4,10 +4,12 @@
 
 #include "engine/log/Log.hpp"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -22,12 +24,33 @@ using OmbrixTest::readFile;
 constexpr const char* logAtExitVariable = "OMBRIX_TEST_LOG_AT_EXIT";
 
 // With the variable set, logs after every static destructor has run, the engine library's
-// included however it is linked: the runtime calls destructor functions after all of those.
-__attribute__((destructor)) void logAtExitIfAsked() {
+// included however it is linked.
+void logAtExitIfAsked() {
     if (std::getenv(logAtExitVariable) != nullptr) {
         Ombrix::gLogger->log(Ombrix::Info, "logged after static destruction");
     }
 }
+
+#ifdef _WIN32
+// MinGW's runtime calls destructor functions before the static destructors. It runs exit
+// handlers last in, first out, though: one registered before any static object is built runs
+// after all of their destructors.
+__attribute__((constructor(101))) void logAtExitLast() {
+    std::atexit(logAtExitIfAsked);
+}
+#else
+// The runtime calls destructor functions after every static destructor.
+__attribute__((destructor)) void logAtExitLast() {
+    logAtExitIfAsked();
+}
+#endif
+
+// What a line printed to stderr ends with on disk: Windows' text streams write CR LF.
+#ifdef _WIN32
+const std::string lineEnd = "\r\n";
+#else
+const std::string lineEnd = "\n";
+#endif
 
 class ProcessLogTest : public ::testing::Test {
 protected:
@@ -47,22 +70,26 @@ TEST_F(ProcessLogTest, LogFileIsCreatedAfreshBeforeMain) {
     EXPECT_EQ(readFile(dir / "ombrix.log"), "");
 }
 
-// A named pipe nobody reads would hold the program before main for ever.
 TEST_F(ProcessLogTest, UnopenableLogEndsTheProgramWithAMessage) {
-    for (const bool pipe : {false, true}) {
-        SCOPED_TRACE(pipe ? "pipe without a reader" : "directory");
-        std::filesystem::remove_all(dir / "ombrix.log");
-        if (pipe) {
-            ASSERT_EQ(mkfifo((dir / "ombrix.log").c_str(), 0600), 0);
-        } else {
-            std::filesystem::create_directory(dir / "ombrix.log");
-        }
+    const auto expectRefused = [&](const char* what) {
+        SCOPED_TRACE(what);
         EXPECT_NE(runSelfInDir(), 0);
-        EXPECT_EQ(self.errors(), "LOGGER: Unable to open an output stream.\n");
+        EXPECT_EQ(self.errors(), "LOGGER: Unable to open an output stream." + lineEnd);
         EXPECT_EQ(self.output(), "");
-    }
+    };
+    std::filesystem::create_directory(dir / "ombrix.log");
+    expectRefused("directory");
+    // A named pipe nobody reads would hold the program before main for ever. Linux only:
+    // Windows has no named pipes in its file system (mkfifo).
+#ifndef _WIN32
+    std::filesystem::remove_all(dir / "ombrix.log");
+    ASSERT_EQ(mkfifo((dir / "ombrix.log").c_str(), 0600), 0);
+    expectRefused("pipe without a reader");
+#endif
 }
 
+// Linux only: Windows has no named pipes in its file system (mkfifo).
+#ifndef _WIN32
 TEST_F(ProcessLogTest, NamedPipeWithAReaderServesAsTheLog) {
     ASSERT_EQ(mkfifo((dir / "ombrix.log").c_str(), 0600), 0);
     const int reader = ::open((dir / "ombrix.log").c_str(), O_RDONLY | O_NONBLOCK);
@@ -79,6 +106,7 @@ TEST_F(ProcessLogTest, NamedPipeWithAReaderServesAsTheLog) {
     EXPECT_EQ(received.substr(std::min<std::size_t>(received.size(), 10)),
               "[INFO] logged after static destruction\n");
 }
+#endif
 
 TEST_F(ProcessLogTest, LineLoggedAfterStaticDestructionReachesTheFile) {
     EXPECT_EQ(runSelfInDir(std::string(logAtExitVariable) + "=1"), 0) << self.errors();

@@ -15,8 +15,16 @@
 #include "engine/render/Texture.hpp"
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+// psapi.h needs windows.h first.
+// clang-format off
+#include <windows.h>
+#include <psapi.h>
+// clang-format on
+#else
 #include <sys/resource.h>
 #include <sys/stat.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -100,14 +108,28 @@ std::string randomBytes(const std::string& path, std::size_t count) {
     return path;
 }
 
+// A device, which no loader may open: /dev/zero would never end. Windows has no such device;
+// its NUL is no regular file either.
+#ifdef _WIN32
+const std::string devicePath = "NUL";
+#else
+const std::string devicePath = "/dev/zero";
+#endif
+
 // Found by fuzzing: an outline font without a character map whose missing glyph, 1107 x 483
 // pixels at 24 points, is far larger than its em.
 const std::string hugeNotdefFont = OMBRIX_FUZZ_SEEDS "/FreeTypeFont/font-huge-notdef.bin";
 
 long peakResidentKilobytes() {
+#ifdef _WIN32
+    PROCESS_MEMORY_COUNTERS counters{};
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return static_cast<long>(counters.PeakWorkingSetSize / 1024);
+#else
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+#endif
 }
 
 class LoaderBadInput : public OmbrixTest::RenderFixture {
@@ -138,7 +160,9 @@ TEST_F(LoaderBadInput, TextureLogsOneLineAndReturnsEmptyOrLoadsTheDecodedImage) 
              return dir.file("empty.png");
          },
          "", 0, 0},
-        // Opening it would wait for a writer for ever.
+    // Opening it would wait for a writer for ever. Linux only: Windows has no named pipes in
+    // its file system (mkfifo).
+#ifndef _WIN32
         {"named pipe",
          [&] {
              const std::string path = dir.file("pipe.png");
@@ -148,6 +172,8 @@ TEST_F(LoaderBadInput, TextureLogsOneLineAndReturnsEmptyOrLoadsTheDecodedImage) 
              return path;
          },
          "", 0, 0},
+#endif
+        {"device", [] { return devicePath; }, "", 0, 0},
         {"truncated PNG", [&] { return truncatedPng(dir); }, "", 0, 0},
         // Each once kept the decoder reading past the end for ever.
         {"PNG cut off inside a text chunk", [&] { return cutPng(dir, PngCut::InsideText); }, "", 0,
@@ -289,6 +315,7 @@ TEST_F(LoaderBadInput, FontLogsOneFreeTypeLineAndReturnsEmptyOrLoadsTheFace) {
              return dir.file("folder.ttf");
          },
          "[ERROR] Error loading font file: cannot open resource"},
+#ifndef _WIN32 // Windows has no named pipes in its file system (mkfifo).
         {"named pipe",
          [&] {
              if (mkfifo(dir.file("pipe.ttf").c_str(), 0600) != 0) {
@@ -297,7 +324,8 @@ TEST_F(LoaderBadInput, FontLogsOneFreeTypeLineAndReturnsEmptyOrLoadsTheFace) {
              return dir.file("pipe.ttf");
          },
          "[ERROR] Error loading font file: cannot open resource"},
-        {"endless device", [] { return std::string("/dev/zero"); },
+#endif
+        {"device", [] { return devicePath; },
          "[ERROR] Error loading font file: cannot open resource"},
         // Its glyphs would all come out empty.
         {"bitmap-only font without a 24-point strike",
@@ -384,8 +412,10 @@ TEST_F(LoaderBadInput, ShaderLogsOneLineAndReturnsFalseOrCompilesWhatItRead) {
     }
     const std::string broken = dir.file("broken.vert");
     writeFile(broken, "#version 400\nvoid main() { undeclared = 1; }\n");
+#ifndef _WIN32 // Windows has no named pipes in its file system (mkfifo).
     const std::string pipe = dir.file("pipe.vert");
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+#endif
     // Would compile: only its size is wrong.
     const std::string oversized = dir.file("oversized.vert");
     {
@@ -407,9 +437,11 @@ TEST_F(LoaderBadInput, ShaderLogsOneLineAndReturnsFalseOrCompilesWhatItRead) {
         {"NUL byte first", nulFirst, "[ERROR] Compile log: 0:1(", false},
         {"4 MB file", longFile, "", true},
         {"does not compile", broken, "[ERROR] Compile log: 0:2(", false},
-        // Opening one blocks until a writer comes; reading the other never ends.
+    // Opening a pipe blocks until a writer comes; reading /dev/zero never ends.
+#ifndef _WIN32
         {"named pipe", pipe, "[ERROR] Error loading shader: " + pipe, true},
-        {"endless device", "/dev/zero", "[ERROR] Error loading shader: /dev/zero", true},
+#endif
+        {"device", devicePath, "[ERROR] Error loading shader: " + devicePath, true},
         {"one byte over the size bound", oversized, "[ERROR] Error loading shader: " + oversized,
          true},
     };

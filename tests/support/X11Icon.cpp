@@ -1,4 +1,4 @@
-#include "support/X11Icon.hpp"
+#include "support/WindowIcon.hpp"
 
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
@@ -18,7 +18,7 @@ struct XDeleter {
 
 } // namespace
 
-std::optional<CpuImage> readX11Icon(SDL_Window* window) {
+std::optional<CpuImage> readWindowIcon(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
@@ -57,6 +57,10 @@ std::optional<CpuImage> readX11Icon(SDL_Window* window) {
         }
     }
     return icon;
+}
+
+std::optional<IconSize> fixedIconSize() {
+    return std::nullopt;
 }
 
 } // namespace OmbrixTest

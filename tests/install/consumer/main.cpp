@@ -39,7 +39,8 @@ constexpr Rgb textColour{0, 255, 0};
 constexpr float spriteX = 16.0f, spriteY = 16.0f, textX = 100.0f, baseline = 76.0f;
 constexpr int textSize = 32;
 
-bool near(const Rgb& a, const Rgb& b, int tolerance) {
+// Not "near": on Windows <GL/gl.h> brings in <windows.h>, which defines near and far as macros.
+bool closeTo(const Rgb& a, const Rgb& b, int tolerance) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
            std::abs(a.b - b.b) <= tolerance;
 }
@@ -105,16 +106,16 @@ private:
         };
         checked = true;
 
-        if (!near(at(width - 4, height - 4), background, 2)) {
+        if (!closeTo(at(width - 4, height - 4), background, 2)) {
             fail("the frame is not cleared to the background colour");
         }
         const int centreX = static_cast<int>(spriteX) + 32,
                   centreY = static_cast<int>(spriteY) + 32;
-        if (!near(at(centreX, centreY), spriteCentre, 2)) {
+        if (!closeTo(at(centreX, centreY), spriteCentre, 2)) {
             fail("the sprite's centre is not red");
         }
-        if (!near(at(static_cast<int>(spriteX) + 1, static_cast<int>(spriteY) + 1), background,
-                  2)) {
+        if (!closeTo(at(static_cast<int>(spriteX) + 1, static_cast<int>(spriteY) + 1), background,
+                     2)) {
             fail("the sprite's transparent corner is not blended over the background");
         }
 
@@ -125,7 +126,7 @@ private:
         int inked = 0;
         for (int y = top; y < bottom; ++y) {
             for (int x = left; x < right; ++x) {
-                inked += near(at(x, y), textColour, 8) ? 1 : 0;
+                inked += closeTo(at(x, y), textColour, 8) ? 1 : 0;
             }
         }
         if (inked < 100) {
@@ -133,7 +134,7 @@ private:
             fail("the line of text is missing");
         }
         for (int x = right + 2; x < width; ++x) {
-            if (!near(at(x, static_cast<int>(baseline) - 10), background, 2)) {
+            if (!closeTo(at(x, static_cast<int>(baseline) - 10), background, 2)) {
                 fail("something is drawn right of the text");
                 break;
             }

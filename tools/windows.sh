@@ -1,0 +1,197 @@
+#!/usr/bin/env bash
+# Cross-builds the engine, the demo and the tests for 64-bit Windows with MinGW-w64 and runs
+# the tests (the demo's end-to-end play among them) under Wine, on the same Xvfb and Mesa
+# llvmpipe as the Linux tests. Ends with ctest's summary line.
+#
+#   tools/windows.sh
+#
+# Everything goes under build-windows/: the dependencies' Debian sources and builds, the prefix
+# they are installed into (kept between runs; delete build-windows/ to start afresh), Wine's
+# prefix, and the engine's build in build-windows/ombrix.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$root/tools/lib/xvfb.sh"
+xvfb_reexec 1280x1024x24 "$0" "$@"
+
+out="$root/build-windows"
+prefix="$out/prefix"
+sources="$out/sources"
+build="$out/ombrix"
+toolchain="$root/cmake/toolchains/mingw-w64-x86_64.cmake"
+triple=x86_64-w64-mingw32
+jobs="$(nproc)"
+
+stage_times=()
+stage_start=$SECONDS
+# stage NAME: closes the previous stage, noting its duration, and opens the next.
+stage() {
+    if ((${#stage_times[@]} > 0)); then
+        stage_times[-1]+=" $((SECONDS - stage_start)) s"
+    fi
+    stage_start=$SECONDS
+    if [[ -n "$1" ]]; then
+        stage_times+=("$1")
+        echo "== $1"
+    fi
+}
+
+stage "packages"
+source "$root/tools/lib/apt.sh"
+# The -posix compilers (the -win32 ones have no std::thread); Wine draws with the host's GL.
+apt_install_missing \
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev \
+    wine wine64 libgl1 libgl1-mesa-dri \
+    cmake make tar xz-utils googletest libglm-dev \
+    xvfb xauth xdotool imagemagick python3
+
+stage "dependency sources"
+# No MinGW builds of these are packaged: their Debian sources are, through a deb-src twin of
+# each configured deb entry for this release, kept in a private apt state so that the
+# system's configuration stays as it was.
+source_packages=(libsdl2 libpng1.6 libjpeg-turbo libsdl2-image libsdl2-net glew freetype)
+orig_tarball() { compgen -G "$sources/$1_*.orig.tar.*" | grep -v '\.asc$' | head -n 1; }
+fetch_sources() {
+    local apt="$out/apt"
+    local codename
+    codename="$(. /etc/os-release && echo "$VERSION_CODENAME")"
+    rm -rf "$apt"
+    mkdir -p "$apt/sources.list.d" "$apt/lists/partial" "$apt/cache/archives/partial"
+    local file
+    for file in /etc/apt/sources.list.d/*.sources; do
+        [[ -e "$file" ]] || continue
+        # deb822 stanzas of type deb for this release, retyped deb-src.
+        awk -v codename="$codename" '
+            BEGIN { RS = ""; ORS = "\n\n" }
+            /(^|\n)Types:[^\n]*[[:space:]]deb([[:space:]]|$)/ &&
+            match($0, /(^|\n)Suites:[^\n]*/) &&
+            (" " substr($0, RSTART, RLENGTH) " ") ~ ("[[:space:]]" codename "[[:space:]]") {
+                sub(/(^|\n)Types:[^\n]*/, "\nTypes: deb-src")
+                print
+            }' "$file" >>"$apt/sources.list.d/deb-src.sources"
+    done
+    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [[ -e "$file" ]] || continue
+        awk -v codename="$codename" '$1 == "deb" && index(" " $0 " ", " " codename " ") {
+            $1 = "deb-src"; print }' "$file" >>"$apt/sources.list.d/deb-src.list"
+    done
+    local private=(-o "Dir::Etc::sourcelist=$apt/none.list"
+        -o "Dir::Etc::sourceparts=$apt/sources.list.d" -o "Dir::State::Lists=$apt/lists"
+        -o "Dir::Cache=$apt/cache" -o "APT::Sandbox::User=$(id -un)")
+    apt-get "${private[@]}" update -qq
+    mkdir -p "$sources"
+    # Some Debian packaging tarballs are missing from the mirror, which makes apt-get fail;
+    # only the upstream .orig tarballs are needed, and they are checked below.
+    (cd "$sources" && apt-get "${private[@]}" source --download-only -qq "${source_packages[@]}") ||
+        true
+}
+have_sources() {
+    local package
+    for package in "${source_packages[@]}"; do
+        [[ -n "$(orig_tarball "$package")" ]] || return 1
+    done
+}
+have_sources || fetch_sources
+for package in "${source_packages[@]}"; do
+    [[ -n "$(orig_tarball "$package")" ]] || { echo "no source of $package" >&2; exit 1; }
+done
+
+stage "dependencies"
+# The compilers' cache, when there is one, only speeds up later runs.
+launcher=()
+if command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cross=(-DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_PREFIX_PATH="$prefix" "${launcher[@]}")
+
+# build_dependency NAME SOURCE_DIR CMAKE_ARGUMENT...: builds and installs into the prefix once
+# (an interrupted build goes on where it stopped), and again when its arguments change.
+build_dependency() {
+    local name="$1" source="$2"
+    shift 2
+    local stamp="$prefix/built/$name"
+    if [[ -f "$stamp" && "$(cat "$stamp")" == "$*" ]]; then
+        return 0
+    fi
+    echo "-- $name"
+    local work="$out/deps/$name"
+    if [[ -f "$stamp" ]]; then
+        rm -rf "$work"
+    fi
+    cmake -S "$source" -B "$work" "${cross[@]}" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >"$out/deps/$name.log"
+    cmake --build "$work" -j"$jobs" >>"$out/deps/$name.log"
+    cmake --install "$work" >>"$out/deps/$name.log"
+    mkdir -p "$prefix/built"
+    printf '%s' "$*" >"$stamp"
+}
+
+# unpack PACKAGE: the upstream tree of a source package, unpacked once; prints its directory.
+unpack() {
+    local dir="$out/deps/src/$1"
+    if [[ ! -d "$dir" ]]; then
+        mkdir -p "$dir.partial"
+        tar -xf "$(orig_tarball "$1")" -C "$dir.partial" --strip-components=1
+        mv "$dir.partial" "$dir"
+    fi
+    echo "$dir"
+}
+
+mkdir -p "$out/deps"
+build_dependency SDL2 "$(unpack libsdl2)" -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF
+# PNG and JPEG through libpng and libjpeg-turbo, as on Linux, not SDL_image's built-in stb
+# reader, which takes damaged and paletted files that libpng refuses and has no CMYK.
+build_dependency libpng "$(unpack libpng1.6)" -DPNG_SHARED=ON -DPNG_STATIC=OFF -DPNG_TESTS=OFF
+build_dependency libjpeg "$(unpack libjpeg-turbo)" -DENABLE_SHARED=ON -DENABLE_STATIC=OFF \
+    -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF
+build_dependency SDL2_image "$(unpack libsdl2-image)" -DBUILD_SHARED_LIBS=ON \
+    -DSDL2IMAGE_BACKEND_STB=OFF -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_JPG=ON \
+    -DSDL2IMAGE_SAMPLES=OFF
+build_dependency SDL2_net "$(unpack libsdl2-net)" -DBUILD_SHARED_LIBS=ON -DSDL2NET_SAMPLES=OFF
+build_dependency freetype "$(unpack freetype)" -DBUILD_SHARED_LIBS=ON \
+    -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
+    -DFT_DISABLE_BROTLI=ON
+build_dependency GLEW "$(unpack glew)/build/cmake" -DBUILD_UTILS=OFF
+build_dependency googletest /usr/src/googletest
+# glm is headers only: Debian's copy, with its package files, serves every target.
+if [[ ! -f "$prefix/built/glm" ]]; then
+    mkdir -p "$prefix/include" "$prefix/share/cmake" "$prefix/built"
+    cp -r /usr/include/glm "$prefix/include/"
+    cp -r /usr/share/cmake/glm "$prefix/share/cmake/"
+    touch "$prefix/built/glm"
+fi
+# The compiler's runtime and zlib, next to the dependencies' DLLs, where Wine finds them all.
+cp "/usr/lib/gcc/$triple/"*-posix/{libstdc++-6,libgcc_s_seh-1}.dll \
+    "/usr/$triple/lib/"{libwinpthread-1,zlib1}.dll "$prefix/bin/"
+
+stage "engine, demo and tests"
+cmake -S "$root" -B "$build" "${cross[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DOMBRIX_WARNINGS_AS_ERRORS=ON -DOMBRIX_BUILD_DEMO=ON -DOMBRIX_BUILD_TESTS=ON \
+    -DOMBRIX_BUILD_BENCH=OFF -DOMBRIX_BUILD_FUZZ=OFF
+cmake --build "$build" -j"$jobs"
+
+stage "Wine"
+export WINEPREFIX="$out/wine" WINEARCH=win64
+# No prompts to install Mono or Gecko; missing DLLs still reported (a program that cannot
+# load one exits with 53 and says nothing otherwise).
+export WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG="fixme-all,err-all,err+module"
+export WINEPATH="Z:$prefix/bin"
+# One persistent server for every program of the run, and Wine's helper services and desktop
+# process started now, inside this X server, with their output away from ctest's pipes: a
+# test that started them would never end, as they would hold its output open. The desktop
+# process ends when no program needs it any more; tools/wine_desktop.cpp keeps it.
+mkdir -p "$WINEPREFIX"
+wineserver -p
+trap 'wineserver -k || true' EXIT
+wineboot --init >"$out/wine.log" 2>&1
+"$triple-g++-posix" -O2 -static -o "$out/wine-desktop.exe" "$root/tools/wine_desktop.cpp"
+wine "$out/wine-desktop.exe" >"$out/wine-desktop.log" 2>>"$out/wine.log" &
+timeout 60 bash -c 'until grep -q "desktop ready" "$1"; do sleep 0.1; done' _ \
+    "$out/wine-desktop.log" || { echo "Wine's desktop did not start" >&2; exit 1; }
+
+stage "tests under Wine"
+export SDL_AUDIODRIVER=dummy
+(cd "$build" && ctest --output-on-failure -j"$jobs") | tee "$build/ctest.out"
+stage ""
+
+printf '== %s\n' "${stage_times[@]}"
+grep -E '^[0-9]+% tests passed' "$build/ctest.out"
