@@ -3,14 +3,13 @@
 # one of them in one Xvfb/llvmpipe session, ours next to its anchor; then writes
 # docs/PERFORMANCE.md from that run: medians of the repetitions, ratios and the machine.
 #
-#   tools/bench.sh          the full run, about ten minutes
+#   tools/bench.sh          the full run, about a quarter of an hour
 #   tools/bench.sh --smoke  every benchmark once, briefly, to show that all still build and run;
 #                           the report goes to build-bench/results/ and nothing is judged
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build-bench"
 results="$build/results"
-# Wide enough for the render benchmarks' two windows side by side.
 
 usage() {
     echo "usage: $0 [--smoke]" >&2
@@ -29,13 +28,11 @@ prepare() {
 # Google Benchmark programs: JSON with every repetition and its median.
 run_benchmarks() {
     local mode="$1"
-    # The cheap ones repeat more: a burst of other work on the machine weighs less in a median.
-    local name repetitions
+    # Twenty repetitions each, so that a burst of other work on the machine weighs less in a
+    # median: with ten, the batches' frame times (about 75 ms, spread by +-6%) moved their ratios
+    # by more than the 5% they are judged by.
+    local name repetitions=20
     for name in log events render; do
-        repetitions=20
-        if [ "$name" = render ]; then
-            repetitions=10
-        fi
         local repeat=(--benchmark_repetitions="$repetitions"
             --benchmark_enable_random_interleaving=true)
         if [ "$mode" = smoke ]; then
@@ -122,6 +119,7 @@ case "${1:-}" in
     fi
     prepare
     source "$root/tools/lib/xvfb.sh"
+    # Wide enough for the render benchmarks' two windows side by side.
     xvfb_command 1664x640x24
     exec "${xvfb_run[@]}" "$0" --measure "$mode"
     ;;
