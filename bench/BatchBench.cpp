@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -52,6 +53,24 @@ std::shared_ptr<Ombrix::Texture> load(benchmark::State& state, const char* path)
     return texture;
 }
 
+// The worst case's two textures, taken in turn by sprite index.
+struct TwoTextures {
+    std::shared_ptr<Ombrix::Texture> first;
+    std::shared_ptr<Ombrix::Texture> second;
+
+    const std::shared_ptr<Ombrix::Texture>& forSprite(std::size_t index) const {
+        return index % 2 == 0 ? first : second;
+    }
+};
+
+std::optional<TwoTextures> loadTwoTextures(benchmark::State& state) {
+    TwoTextures textures{load(state, spriteImage), load(state, secondSpriteImage)};
+    if (!textures.first || !textures.second) {
+        return std::nullopt;
+    }
+    return textures;
+}
+
 void OmbrixBatch(benchmark::State& state) {
     useOmbrixWindow();
     const auto texture = load(state, spriteImage);
@@ -74,9 +93,8 @@ void OmbrixBatch(benchmark::State& state) {
 
 void OmbrixBatchTwoTextures(benchmark::State& state) {
     useOmbrixWindow();
-    const auto first = load(state, spriteImage);
-    const auto second = load(state, secondSpriteImage);
-    if (!first || !second) {
+    const auto textures = loadTwoTextures(state);
+    if (!textures) {
         return;
     }
     const auto positions = spritePositions(batchSprites);
@@ -86,7 +104,7 @@ void OmbrixBatchTwoTextures(benchmark::State& state) {
         [&] {
             batch.begin();
             for (std::size_t i = 0; i < positions.size(); ++i) {
-                batch.draw(i % 2 == 0 ? first : second, positions[i].x, positions[i].y);
+                batch.draw(textures->forSprite(i), positions[i].x, positions[i].y);
             }
         },
         [&] { batch.end(); });
@@ -96,9 +114,8 @@ void OmbrixBatchTwoTextures(benchmark::State& state) {
 // The same worst case through Sprite::draw, which makes a draw call per sprite anyway.
 void SpriteDrawTwoTextures(benchmark::State& state) {
     useOmbrixWindow();
-    const auto first = load(state, spriteImage);
-    const auto second = load(state, secondSpriteImage);
-    if (!first || !second) {
+    const auto textures = loadTwoTextures(state);
+    if (!textures) {
         return;
     }
     const auto positions = spritePositions(batchSprites);
@@ -106,7 +123,7 @@ void SpriteDrawTwoTextures(benchmark::State& state) {
         state, [] {},
         [&] {
             for (std::size_t i = 0; i < positions.size(); ++i) {
-                Ombrix::Sprite::draw(i % 2 == 0 ? first : second, positions[i].x, positions[i].y);
+                Ombrix::Sprite::draw(textures->forSprite(i), positions[i].x, positions[i].y);
             }
         });
 }

@@ -16,19 +16,8 @@ shots="${3:+$(realpath "$3")}"
 screen="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/screen.py"
 title="Demo Game - Ombrix Engine"
 launch="[INFO] Launching Mini-Game: Hidden"
-emulator=()
-read -ra emulator <<<"${OMBRIX_EMULATOR:-}"
-
 start="$PWD"
-work="$(mktemp -d)"
-pid=""
-cleanup() {
-    if [[ -n "$pid" ]] && kill -0 "$pid" 2>/dev/null; then
-        kill -KILL "$pid"
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)/scratch_run.sh"
 
 log_lines() { sed -E 's/^\[[0-9:]{8}\]//' "$1/ombrix.log"; }
 

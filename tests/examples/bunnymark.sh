@@ -11,17 +11,7 @@ set -euo pipefail
 program="$(realpath "$1")"
 data="$(realpath "$2")"
 shot="${3:+$(realpath -m "$3")}"
-emulator=()
-read -ra emulator <<<"${OMBRIX_EMULATOR:-}"
-work="$(mktemp -d)"
-pid=""
-cleanup() {
-    if [[ -n "$pid" ]] && kill -0 "$pid" 2>/dev/null; then
-        kill -KILL "$pid"
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)/scratch_run.sh"
 
 fail() {
     echo "FAIL: $*" >&2

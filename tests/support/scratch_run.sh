@@ -1,0 +1,14 @@
+# Sourced by the scripts that start a program on the X display: OMBRIX_EMULATOR as the command
+# that runs it (Wine for a Windows build), a scratch folder in $work, and on exit, however the
+# script ends, the program in $pid killed and the folder removed.
+emulator=()
+read -ra emulator <<<"${OMBRIX_EMULATOR:-}"
+work="$(mktemp -d)"
+pid=""
+cleanup_scratch_run() {
+    if [[ -n "$pid" ]] && kill -0 "$pid" 2>/dev/null; then
+        kill -KILL "$pid"
+    fi
+    rm -rf "$work"
+}
+trap cleanup_scratch_run EXIT
