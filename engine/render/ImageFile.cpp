@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -124,6 +125,94 @@ PngHeader readPngHeader(SDL_RWops* file) {
     return png;
 }
 
+std::uint64_t littleEndian(const std::uint8_t* bytes, int count) {
+    std::uint64_t value = 0;
+    for (int i = count - 1; i >= 0; --i) {
+        value = value << 8 | bytes[i];
+    }
+    return value;
+}
+
+// Whether `size` bytes hold `rows` rows of `rowBytes` bytes from `offset`, the last one without
+// the padding a decoder may skip.
+bool rowsFit(std::uint64_t size, std::uint64_t offset, std::uint64_t rows, std::uint64_t rowBytes,
+             std::uint64_t lastRowBytes) {
+    if (rows == 0 || rowBytes == 0) {
+        return true;
+    }
+    if (offset > size || lastRowBytes > size - offset) {
+        return false;
+    }
+    return rows - 1 <= (size - offset - lastRowBytes) / rowBytes;
+}
+
+// The pixels of a BMP fit in `size` bytes. Run-length coded pixels take less room than they
+// describe and are left to the decoder; it reads any other kind as stored rows.
+bool bmpPixelsFit(const std::uint8_t* header, std::uint64_t size) {
+    constexpr std::uint64_t runLength8 = 1;
+    constexpr std::uint64_t runLength4 = 2;
+    const std::uint64_t offset = littleEndian(header + 10, 4);
+    const std::uint64_t headerSize = littleEndian(header + 14, 4);
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    std::uint64_t bits = 0;
+    if (headerSize == 12) {
+        width = static_cast<std::int64_t>(littleEndian(header + 18, 2));
+        height = static_cast<std::int64_t>(littleEndian(header + 20, 2));
+        bits = littleEndian(header + 24, 2);
+    } else if (headerSize >= 40) {
+        const std::uint64_t compression = littleEndian(header + 30, 4);
+        if (compression == runLength8 || compression == runLength4) {
+            return true;
+        }
+        width = static_cast<std::int32_t>(littleEndian(header + 18, 4));
+        // Negative for rows stored top first.
+        height = std::abs(std::int64_t{static_cast<std::int32_t>(littleEndian(header + 22, 4))});
+        bits = littleEndian(header + 28, 2);
+    }
+    if (width <= 0) {
+        return true;
+    }
+    const std::uint64_t rowBits = static_cast<std::uint64_t>(width) * bits;
+    return rowsFit(size, offset, static_cast<std::uint64_t>(height), (rowBits + 31) / 32 * 4,
+                   (rowBits + 7) / 8);
+}
+
+// The pixels of an uncompressed (colour-mapped, true-colour or grey) TGA fit in `size` bytes.
+bool tgaPixelsFit(const std::uint8_t* header, std::uint64_t size) {
+    const std::uint8_t imageType = header[2];
+    if (imageType < 1 || imageType > 3) {
+        return true;
+    }
+    const std::uint64_t width = littleEndian(header + 12, 2);
+    const std::uint64_t height = littleEndian(header + 14, 2);
+    const std::uint64_t rowBytes = width * ((header[16] + 7U) / 8);
+    return rowsFit(size, 18 + std::uint64_t{header[0]}, height, rowBytes, rowBytes);
+}
+
+// Whether an uncompressed BMP or TGA file holds the pixels its header declares. Their decoders
+// allocate and clear the whole image before reading a pixel, so a few bytes could cost a
+// gigabyte: SDL's BMP reader then fails at the first short row, and SDL_image's TGA reader (used
+// only when the name says TGA) even reports success with the missing rows left black. A file
+// cut short fails now, before that. The file is left at its start.
+bool pixelsFit(SDL_RWops* file, const char* type) {
+    const Sint64 size = SDL_RWsize(file);
+    // What the file lacks reads as zeros, as the decoders will see it.
+    std::uint8_t header[34] = {};
+    const size_t got = SDL_RWread(file, header, 1, sizeof header);
+    SDL_RWseek(file, 0, RW_SEEK_SET);
+    if (size < 0) {
+        return true;
+    }
+    if (got >= 2 && header[0] == 'B' && header[1] == 'M') {
+        return bmpPixelsFit(header, static_cast<std::uint64_t>(size));
+    }
+    if (type != nullptr && SDL_strcasecmp(type, "tga") == 0) {
+        return tgaPixelsFit(header, static_cast<std::uint64_t>(size));
+    }
+    return true;
+}
+
 // libjpeg hands a CMYK (or YCCK) JPEG over as stored, four bytes C, M, Y, K a pixel in
 // Adobe's inverted form (255 is no ink), and SDL_image puts them in a 32-bit surface as if
 // they were B, G, R, A. A pixel's red is then C * K / 255, and so on.
@@ -163,9 +252,13 @@ ImageFile::SurfacePtr ImageFile::decode(const std::string& path) {
         SDL_SetError("the PNG file is cut short");
         return nullptr;
     }
-    const bool jpeg = IMG_isJPG(file.get()) != 0;
     const auto dot = path.rfind('.');
     const char* type = dot == std::string::npos ? nullptr : path.c_str() + dot + 1;
+    if (!pixelsFit(file.get(), type)) {
+        SDL_SetError("the image file is cut short");
+        return nullptr;
+    }
+    const bool jpeg = IMG_isJPG(file.get()) != 0;
     SurfacePtr surface(IMG_LoadTyped_RW(file.release(), 1, type));
     if (!surface) {
         return nullptr;

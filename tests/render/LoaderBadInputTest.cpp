@@ -9,6 +9,7 @@
 #include "support/files/CffFontFile.hpp"
 #include "support/files/FileContents.hpp"
 #include "support/files/PngFile.hpp"
+#include "support/files/TgaFile.hpp"
 
 #include "engine/render/FreeTypeFont.hpp"
 #include "engine/render/Shader.hpp"
@@ -86,6 +87,31 @@ std::string corruptedPng(const TempDir& dir) {
 std::string bmpNamedPng(const TempDir& dir) {
     const std::string path = dir.file("bitmap.png");
     OmbrixTest::writeBmp(path, 3, 2, pixels(3, 2, PngColour::Rgba));
+    return path;
+}
+
+// A 3 x 2 24-bit TGA whose file ends `missing` bytes early.
+std::string cutTga(const TempDir& dir, std::size_t missing) {
+    const std::string path = dir.file("cut.tga");
+    OmbrixTest::writeTga(path, 3, 2, pixels(3, 2, PngColour::Rgba), 24);
+    Bytes bytes = readBytes(path);
+    bytes.resize(bytes.size() - missing);
+    writeFile(path, bytes);
+    return path;
+}
+
+// A small image whose header then declares 16384 x 16384 pixels, about a gigabyte, in
+// little-endian fields of `fieldBytes` at `widthAt` and `widthAt + fieldBytes`.
+std::string declaringHugeImage(const std::string& path, std::size_t widthAt,
+                               std::size_t fieldBytes) {
+    Bytes bytes = readBytes(path);
+    for (std::size_t field = 0; field < 2; ++field) {
+        for (std::size_t i = 0; i < fieldBytes; ++i) {
+            bytes[widthAt + field * fieldBytes + i] =
+                static_cast<std::uint8_t>((16384 >> (8 * i)) & 0xFF);
+        }
+    }
+    writeFile(path, bytes);
     return path;
 }
 
@@ -238,6 +264,9 @@ TEST_F(LoaderBadInput, TextureLogsOneLineAndReturnsEmptyOrLoadsTheDecodedImage) 
          },
          "", 0, 0},
         {"BMP with a .png name", [&] { return bmpNamedPng(dir); }, nullptr, 3, 2},
+        {"TGA whole", [&] { return cutTga(dir, 0); }, nullptr, 3, 2},
+        // The decoder made the missing pixels black and reported success.
+        {"TGA cut short by a byte", [&] { return cutTga(dir, 1); }, "", 0, 0},
         {"GIMP XCF signature alone, decoded as 0 x 0 pixels",
          [&] {
              writeFile(dir.file("empty.png"), std::string("gimp xcf file", 14));
@@ -269,16 +298,37 @@ TEST_F(LoaderBadInput, TextureLogsOneLineAndReturnsEmptyOrLoadsTheDecodedImage) 
     }
 }
 
-// A damaged chunk length must not make the decoder allocate and fill what the file cannot hold.
-TEST_F(LoaderBadInput, TextureRefusesAChunkLongerThanTheFileWithoutReservingItsLength) {
-    const std::string path = dir.file("huge-text.png");
-    OmbrixTest::writeCutPng(path, PngCut::InsideHugeText);
-
-    const long before = peakResidentKilobytes();
-    log.clear();
-    EXPECT_FALSE(Ombrix::Texture::load(path));
-    EXPECT_LT(peakResidentKilobytes() - before, 64 * 1024);
-    EXPECT_EQ(log.lines(), std::vector<std::string>{"[ERROR] Unable to load texture: " + path});
+// A damaged header must not make a decoder allocate and fill what the file cannot hold.
+TEST_F(LoaderBadInput, TextureRefusesSizesTheFileCannotHoldWithoutReservingThem) {
+    const struct {
+        const char* name;
+        std::function<std::string()> make;
+    } cases[] = {
+        {"PNG text chunk declaring 1 GiB",
+         [&] {
+             OmbrixTest::writeCutPng(dir.file("huge-text.png"), PngCut::InsideHugeText);
+             return dir.file("huge-text.png");
+         }},
+        {"BMP declaring 16384 x 16384 pixels",
+         [&] {
+             OmbrixTest::writeBmp(dir.file("huge.bmp"), 3, 2, pixels(3, 2, PngColour::Rgba));
+             return declaringHugeImage(dir.file("huge.bmp"), 18, 4);
+         }},
+        {"TGA declaring 16384 x 16384 pixels",
+         [&] {
+             OmbrixTest::writeTga(dir.file("huge.tga"), 3, 2, pixels(3, 2, PngColour::Rgba), 32);
+             return declaringHugeImage(dir.file("huge.tga"), 12, 2);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = c.make();
+        const long before = peakResidentKilobytes();
+        log.clear();
+        EXPECT_FALSE(Ombrix::Texture::load(path));
+        EXPECT_LT(peakResidentKilobytes() - before, 64 * 1024);
+        EXPECT_EQ(log.lines(), std::vector<std::string>{"[ERROR] Unable to load texture: " + path});
+    }
 }
 
 TEST_F(LoaderBadInput, FontLogsOneFreeTypeLineAndReturnsEmptyOrLoadsTheFace) {
