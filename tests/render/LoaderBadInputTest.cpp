@@ -314,6 +314,17 @@ TEST_F(LoaderBadInput, TextureRefusesSizesTheFileCannotHoldWithoutReservingThem)
              OmbrixTest::writeBmp(dir.file("huge.bmp"), 3, 2, pixels(3, 2, PngColour::Rgba));
              return declaringHugeImage(dir.file("huge.bmp"), 18, 4);
          }},
+        // Found by fuzzing: the decoder reads stored rows whatever the compression field says.
+        {"BMP of an unknown compression declaring 16384 x 16384 pixels",
+         [&] {
+             const std::string path = dir.file("unknown-compression.bmp");
+             OmbrixTest::writeBmp(path, 3, 2, pixels(3, 2, PngColour::Rgba));
+             Bytes bytes = readBytes(declaringHugeImage(path, 18, 4));
+             bytes[30] = 0x03;
+             bytes[31] = 0x3C;
+             writeFile(path, bytes);
+             return path;
+         }},
         {"TGA declaring 16384 x 16384 pixels",
          [&] {
              OmbrixTest::writeTga(dir.file("huge.tga"), 3, 2, pixels(3, 2, PngColour::Rgba), 32);
