@@ -178,23 +178,29 @@ bool bmpPixelsFit(const std::uint8_t* header, std::uint64_t size) {
                    (rowBits + 7) / 8);
 }
 
-// The pixels of an uncompressed (colour-mapped, true-colour or grey) TGA fit in `size` bytes.
+// The pixels of a TGA fit in `size` bytes: stored rows, or for run-length coding (image types 9
+// to 11), at the least one packet of a count byte and a pixel for every 128 pixels.
 bool tgaPixelsFit(const std::uint8_t* header, std::uint64_t size) {
     const std::uint8_t imageType = header[2];
-    if (imageType < 1 || imageType > 3) {
-        return true;
-    }
+    const std::uint64_t offset = 18 + std::uint64_t{header[0]};
     const std::uint64_t width = littleEndian(header + 12, 2);
     const std::uint64_t height = littleEndian(header + 14, 2);
-    const std::uint64_t rowBytes = width * ((header[16] + 7U) / 8);
-    return rowsFit(size, 18 + std::uint64_t{header[0]}, height, rowBytes, rowBytes);
+    const std::uint64_t pixelBytes = (header[16] + 7U) / 8;
+    if (imageType >= 1 && imageType <= 3) {
+        return rowsFit(size, offset, height, width * pixelBytes, width * pixelBytes);
+    }
+    if (imageType >= 9 && imageType <= 11) {
+        const std::uint64_t packets = (width * height + 127) / 128;
+        return rowsFit(size, offset, packets, 1 + pixelBytes, 1 + pixelBytes);
+    }
+    return true;
 }
 
-// Whether an uncompressed BMP or TGA file holds the pixels its header declares. Their decoders
-// allocate and clear the whole image before reading a pixel, so a few bytes could cost a
-// gigabyte: SDL's BMP reader then fails at the first short row, and SDL_image's TGA reader (used
-// only when the name says TGA) even reports success with the missing rows left black. A file
-// cut short fails now, before that. The file is left at its start.
+// Whether a BMP or TGA file can hold the pixels its header declares. Their decoders allocate and
+// clear the whole image before reading a pixel, so a few bytes could cost a gigabyte: SDL's BMP
+// reader then fails at the first short row, and SDL_image's TGA reader (used only when the name
+// says TGA) even reports success with what is missing read as zeros. A file cut short fails now,
+// before that. The file is left at its start.
 bool pixelsFit(SDL_RWops* file, const char* type) {
     const Sint64 size = SDL_RWsize(file);
     // What the file lacks reads as zeros, as the decoders will see it.

@@ -9,7 +9,7 @@ namespace Ombrix {
 
 /// Decodes image files with SDL_image as IMG_Load does, but so that a file cut short fails at
 /// once: the decoder reads zeros past its end instead of hanging, and a PNG whose chunk runs past
-/// the end, or an uncompressed BMP or TGA whose pixels do, is refused before the decoder
+/// the end, or a BMP or TGA too short for the pixels it declares, is refused before the decoder
 /// reserves what the header declares. What is not a regular file (a named pipe, a device) is
 /// refused unopened. Mends two slips of the decoder: a CMYK JPEG comes out as RGB, and a 16-bit
 /// RGB PNG gets the colour key its pixels carry.

@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -96,6 +97,28 @@ std::string cutTga(const TempDir& dir, std::size_t missing) {
     OmbrixTest::writeTga(path, 3, 2, pixels(3, 2, PngColour::Rgba), 24);
     Bytes bytes = readBytes(path);
     bytes.resize(bytes.size() - missing);
+    writeFile(path, bytes);
+    return path;
+}
+
+// A grey-blue 24-bit run-length coded TGA of `width` x `height` pixels, in runs of 128 at the
+// most; `runs` of them, or as many as the pixels need.
+std::string runLengthTga(const std::string& path, int width, int height,
+                         std::optional<std::size_t> runs = std::nullopt) {
+    Bytes bytes(18, 0);
+    bytes[2] = 10; // run-length coded true colour
+    bytes[12] = static_cast<std::uint8_t>(width & 0xFF);
+    bytes[13] = static_cast<std::uint8_t>(width >> 8);
+    bytes[14] = static_cast<std::uint8_t>(height & 0xFF);
+    bytes[15] = static_cast<std::uint8_t>(height >> 8);
+    bytes[16] = 24;
+    bytes[17] = 0x20; // top row first
+    std::size_t left = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    for (std::size_t run = 0; left > 0 && run < runs.value_or(left); ++run) {
+        const std::size_t length = std::min<std::size_t>(left, 128);
+        bytes.insert(bytes.end(), {static_cast<std::uint8_t>(0x80 | (length - 1)), 200, 120, 40});
+        left -= length;
+    }
     writeFile(path, bytes);
     return path;
 }
@@ -267,6 +290,8 @@ TEST_F(LoaderBadInput, TextureLogsOneLineAndReturnsEmptyOrLoadsTheDecodedImage) 
         {"TGA whole", [&] { return cutTga(dir, 0); }, nullptr, 3, 2},
         // The decoder made the missing pixels black and reported success.
         {"TGA cut short by a byte", [&] { return cutTga(dir, 1); }, "", 0, 0},
+        {"run-length coded TGA", [&] { return runLengthTga(dir.file("runs.tga"), 300, 2); },
+         nullptr, 300, 2},
         {"GIMP XCF signature alone, decoded as 0 x 0 pixels",
          [&] {
              writeFile(dir.file("empty.png"), std::string("gimp xcf file", 14));
@@ -325,6 +350,8 @@ TEST_F(LoaderBadInput, TextureRefusesSizesTheFileCannotHoldWithoutReservingThem)
              writeFile(path, bytes);
              return path;
          }},
+        {"run-length coded TGA of 16384 x 16384 pixels in one run",
+         [&] { return runLengthTga(dir.file("huge-runs.tga"), 16384, 16384, 1); }},
         {"TGA declaring 16384 x 16384 pixels",
          [&] {
              OmbrixTest::writeTga(dir.file("huge.tga"), 3, 2, pixels(3, 2, PngColour::Rgba), 32);
