@@ -103,6 +103,8 @@ private:
     template <typename Set> static void sweep(Slot<Set>& slot);
     Slots slotsOf(const std::type_info& type);
     void detach(Handler<E>& handler);
+    template <typename Map, typename Entry>
+    static void detachFrom(Map& map, std::type_index type, const Entry& entry);
     template <typename Map>
     static std::optional<std::size_t> sizeOf(const Map& map, std::type_index type);
 

@@ -150,27 +150,26 @@ typename HandlerManager<E>::Slots HandlerManager<E>::slotsOf(const std::type_inf
 
 template <typename E> void HandlerManager<E>::detach(Handler<E>& handler) {
     if (handler.weak) {
-        auto found = weakHandlers.find(handler.type);
-        if (found == weakHandlers.end()) {
-            return;
-        }
-        auto& slot = found->second;
-        if (slot.walkers > 0) {
-            slot.dirty = true;
-        } else {
-            slot.handlers.erase(handler.weak_from_this());
-        }
-        return;
+        detachFrom(weakHandlers, handler.type, handler.weak_from_this());
+    } else {
+        detachFrom(strongHandlers, handler.type, handler.shared_from_this());
     }
-    auto found = strongHandlers.find(handler.type);
-    if (found == strongHandlers.end()) {
+}
+
+// Erases `entry` from its set at once, or marks the set for the sweep while a walk is in it.
+// The caller's `entry` keeps the handler alive until the erase has returned.
+template <typename E>
+template <typename Map, typename Entry>
+void HandlerManager<E>::detachFrom(Map& map, std::type_index type, const Entry& entry) {
+    const auto found = map.find(type);
+    if (found == map.end()) {
         return;
     }
     auto& slot = found->second;
     if (slot.walkers > 0) {
         slot.dirty = true;
     } else {
-        slot.handlers.erase(handler.shared_from_this());
+        slot.handlers.erase(entry);
     }
 }
 

@@ -24,10 +24,10 @@ bool isPipe(const std::string& path) {
 // possibly for ever. So a pipe is taken only if it has a reader already, which a non-blocking
 // opening tells at once. That descriptor stays open until the stream is: a reader that found the
 // pipe empty would otherwise see its only writer go, take it for the end and leave.
-std::unique_ptr<std::ofstream> openLog(const std::string& path) {
+std::unique_ptr<std::ofstream> openLog(const std::string& path, [[maybe_unused]] bool pipe) {
     const auto mode = std::ios::out | std::ios::trunc | std::ios::binary;
 #ifndef _WIN32
-    if (isPipe(path)) {
+    if (pipe) {
         const int heldWriter = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         if (heldWriter < 0) {
             return std::make_unique<std::ofstream>();
@@ -83,7 +83,7 @@ bool holdSigpipe(bool) {
 
 } // namespace
 
-FileLogger::FileLogger(const std::string& path) : stream(openLog(path)), pipe(isPipe(path)) {
+FileLogger::FileLogger(const std::string& path) : pipe(isPipe(path)), stream(openLog(path, pipe)) {
     if (!stream->is_open()) {
         throw std::runtime_error("LOGGER: Unable to open an output stream.");
     }
@@ -99,10 +99,6 @@ FileLogger::~FileLogger() {
 
 void FileLogger::write(const std::string& line) {
     [[maybe_unused]] const auto held = holdSigpipe(pipe);
-    writeLine(line);
-}
-
-void FileLogger::writeLine(const std::string& line) {
     stream->write(line.data(), static_cast<std::streamsize>(line.size()));
     stream->put('\n');
     stream->flush();

@@ -20,11 +20,8 @@ protected:
     void write(const std::string& line) override;
 
 private:
-    void writeLine(const std::string& line);
-    template <typename Write> void withPipeSafety(Write&& write);
-
-    std::unique_ptr<std::ofstream> stream;
     bool pipe; // whose reader may leave while the game runs
+    std::unique_ptr<std::ofstream> stream;
 };
 
 } // namespace Ombrix
