@@ -7,9 +7,9 @@
 #include "CpuSplit.hpp"
 #include "RenderWindows.hpp"
 
-#include "engine/render/Sprite.hpp"
-#include "engine/render/SpriteBatch.hpp"
-#include "engine/render/Texture.hpp"
+#include <Ombrix/render/Sprite.hpp>
+#include <Ombrix/render/SpriteBatch.hpp>
+#include <Ombrix/render/Texture.hpp>
 
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>

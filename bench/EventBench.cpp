@@ -3,8 +3,8 @@
 // allocator linked into this program reports allocations per dispatch.
 #include "support/AllocationCounter.hpp"
 
-#include "engine/events/EventHandlerContainer.hpp"
-#include "engine/events/EventManager.hpp"
+#include <Ombrix/events/EventHandlerContainer.hpp>
+#include <Ombrix/events/EventManager.hpp>
 
 #include <benchmark/benchmark.h>
 

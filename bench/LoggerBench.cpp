@@ -1,6 +1,6 @@
 // 100,000 lines through our FileLogger and through spdlog's basic_file_sink_mt, both flushed
 // after every line, on one thread and on two sharing one logger.
-#include "engine/log/FileLogger.hpp"
+#include <Ombrix/log/FileLogger.hpp>
 
 #include <benchmark/benchmark.h>
 #include <spdlog/logger.h>

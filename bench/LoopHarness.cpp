@@ -9,8 +9,8 @@
 // Under `valgrind --tool=callgrind --instr-atstart=no` only the measured span is instrumented.
 #include "demo/Game.hpp"
 #include "demo/HiddenMGState.hpp"
-#include "engine/core/Application.hpp"
-#include "engine/events/EventManager.hpp"
+#include <Ombrix/core/Application.hpp>
+#include <Ombrix/events/EventManager.hpp>
 
 #include <SDL.h>
 #include <valgrind/callgrind.h>

@@ -5,9 +5,9 @@
 #include "BenchScene.hpp"
 #include "RenderWindows.hpp"
 
-#include "engine/render/FreeTypeFont.hpp"
-#include "engine/render/Sprite.hpp"
-#include "engine/render/Texture.hpp"
+#include <Ombrix/render/FreeTypeFont.hpp>
+#include <Ombrix/render/Sprite.hpp>
+#include <Ombrix/render/Texture.hpp>
 
 #include <GL/glew.h>
 #include <SDL_ttf.h>

@@ -3,7 +3,7 @@
 #include "BenchScene.hpp"
 #include "support/GlWindow.hpp"
 
-#include "engine/core/Application.hpp"
+#include <Ombrix/core/Application.hpp>
 
 #include <GL/glew.h>
 #include <SDL.h>

@@ -1,12 +1,11 @@
-#include "engine/core/Application.hpp"
-
 #include "engine/core/LoopTimer.hpp"
 #include "engine/core/SdlClock.hpp"
 #include "engine/core/StateMachine.hpp"
-#include "engine/events/EventManager.hpp"
 #include "engine/events/InputTranslator.hpp"
-#include "engine/log/Log.hpp"
 #include "engine/render/ImageFile.hpp"
+#include <Ombrix/core/Application.hpp>
+#include <Ombrix/events/EventManager.hpp>
+#include <Ombrix/log/Log.hpp>
 
 #include <GL/glew.h>
 #include <SDL.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/State.hpp"
+#include <Ombrix/core/State.hpp>
 
 #include <memory>
 

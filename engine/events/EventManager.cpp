@@ -1,4 +1,4 @@
-#include "engine/events/EventManager.hpp"
+#include <Ombrix/events/EventManager.hpp>
 
 namespace Ombrix {
 

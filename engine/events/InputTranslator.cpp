@@ -1,7 +1,7 @@
 #include "engine/events/InputTranslator.hpp"
 
-#include "engine/core/Application.hpp"
-#include "engine/events/EventManager.hpp"
+#include <Ombrix/core/Application.hpp>
+#include <Ombrix/events/EventManager.hpp>
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "engine/log/FileLogger.hpp"
+#include <Ombrix/log/FileLogger.hpp>
 
 #ifndef _WIN32
 #include <fcntl.h>

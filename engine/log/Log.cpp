@@ -1,6 +1,5 @@
-#include "engine/log/Log.hpp"
-
-#include "engine/log/FileLogger.hpp"
+#include <Ombrix/log/FileLogger.hpp>
+#include <Ombrix/log/Log.hpp>
 
 #include <cstdio>
 #include <cstdlib>

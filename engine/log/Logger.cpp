@@ -1,4 +1,4 @@
-#include "engine/log/Logger.hpp"
+#include <Ombrix/log/Logger.hpp>
 
 #include <array>
 #include <ctime>

@@ -1,11 +1,10 @@
-#include "engine/render/FreeTypeFont.hpp"
-
 #include "engine/core/RegularFile.hpp"
-#include "engine/events/EventManager.hpp"
-#include "engine/log/Log.hpp"
 #include "engine/render/GreyBitmap.hpp"
 #include "engine/render/QuadProgram.hpp"
-#include "engine/render/Shader.hpp"
+#include <Ombrix/events/EventManager.hpp>
+#include <Ombrix/log/Log.hpp>
+#include <Ombrix/render/FreeTypeFont.hpp>
+#include <Ombrix/render/Shader.hpp>
 
 #include <GL/glew.h>
 #include <SDL.h>

@@ -1,9 +1,9 @@
 #include "engine/render/QuadProgram.hpp"
 
-#include "engine/core/Application.hpp"
-#include "engine/log/Log.hpp"
-#include "engine/render/Shader.hpp"
-#include "engine/render/Sprite.hpp"
+#include <Ombrix/core/Application.hpp>
+#include <Ombrix/log/Log.hpp>
+#include <Ombrix/render/Shader.hpp>
+#include <Ombrix/render/Sprite.hpp>
 
 #include <GL/glew.h>
 #include <glm/gtc/type_ptr.hpp>

@@ -1,7 +1,6 @@
-#include "engine/render/Shader.hpp"
-
 #include "engine/core/RegularFile.hpp"
-#include "engine/log/Log.hpp"
+#include <Ombrix/log/Log.hpp>
+#include <Ombrix/render/Shader.hpp>
 
 #include <GL/glew.h>
 #include <SDL.h>

@@ -1,9 +1,8 @@
-#include "engine/render/Sprite.hpp"
-
-#include "engine/events/EventManager.hpp"
-#include "engine/log/Log.hpp"
 #include "engine/render/QuadProgram.hpp"
-#include "engine/render/Shader.hpp"
+#include <Ombrix/events/EventManager.hpp>
+#include <Ombrix/log/Log.hpp>
+#include <Ombrix/render/Shader.hpp>
+#include <Ombrix/render/Sprite.hpp>
 
 #include <GL/glew.h>
 #include <glm/gtc/matrix_transform.hpp>

@@ -1,11 +1,10 @@
-#include "engine/render/SpriteBatch.hpp"
-
-#include "engine/core/Application.hpp"
-#include "engine/log/Log.hpp"
 #include "engine/render/QuadProgram.hpp"
 #include "engine/render/QuadStream.hpp"
-#include "engine/render/Shader.hpp"
-#include "engine/render/Texture.hpp"
+#include <Ombrix/core/Application.hpp>
+#include <Ombrix/log/Log.hpp>
+#include <Ombrix/render/Shader.hpp>
+#include <Ombrix/render/SpriteBatch.hpp>
+#include <Ombrix/render/Texture.hpp>
 
 #include <GL/glew.h>
 

@@ -1,7 +1,6 @@
-#include "engine/render/Texture.hpp"
-
-#include "engine/log/Log.hpp"
 #include "engine/render/ImageFile.hpp"
+#include <Ombrix/log/Log.hpp>
+#include <Ombrix/render/Texture.hpp>
 
 #include <GL/glew.h>
 #include <SDL.h>

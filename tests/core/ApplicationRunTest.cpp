@@ -3,8 +3,8 @@
 #include "support/LogCapture.hpp"
 #include "support/ScriptedApp.hpp"
 
-#include "engine/core/Application.hpp"
-#include "engine/events/EventManager.hpp"
+#include <Ombrix/core/Application.hpp>
+#include <Ombrix/events/EventManager.hpp>
 
 #include <SDL.h>
 #include <gtest/gtest.h>

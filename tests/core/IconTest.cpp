@@ -5,7 +5,7 @@
 #include "support/WindowIcon.hpp"
 #include "support/files/PngFile.hpp"
 
-#include "engine/core/Application.hpp"
+#include <Ombrix/core/Application.hpp>
 
 #include <gtest/gtest.h>
 #ifndef _WIN32

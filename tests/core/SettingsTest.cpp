@@ -1,8 +1,8 @@
 #include "support/ChildChecks.hpp"
 #include "support/ScriptedApp.hpp"
 
-#include "engine/core/Application.hpp"
-#include "engine/events/EventManager.hpp"
+#include <Ombrix/core/Application.hpp>
+#include <Ombrix/events/EventManager.hpp>
 
 #include <GL/glew.h>
 #include <SDL.h>

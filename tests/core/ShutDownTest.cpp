@@ -1,7 +1,7 @@
 #include "support/ChildChecks.hpp"
 #include "support/ScriptedApp.hpp"
 
-#include "engine/core/Application.hpp"
+#include <Ombrix/core/Application.hpp>
 
 #include <GL/glew.h>
 #include <SDL.h>

@@ -3,7 +3,7 @@
 #include "support/PlatformSeam.hpp"
 #include "support/ScriptedApp.hpp"
 
-#include "engine/core/Application.hpp"
+#include <Ombrix/core/Application.hpp>
 
 #include <GL/glew.h>
 #include <SDL.h>

@@ -2,8 +2,8 @@
 
 #include "support/JournalState.hpp"
 
-#include "engine/events/EventHandlerContainer.hpp"
-#include "engine/events/EventManager.hpp"
+#include <Ombrix/events/EventHandlerContainer.hpp>
+#include <Ombrix/events/EventManager.hpp>
 
 #include <gtest/gtest.h>
 

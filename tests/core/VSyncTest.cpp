@@ -2,7 +2,7 @@
 #include "support/PlatformSeam.hpp"
 #include "support/ScriptedApp.hpp"
 
-#include "engine/core/Application.hpp"
+#include <Ombrix/core/Application.hpp>
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 #include "support/LogCapture.hpp"
 #include "support/WorkingCopy.hpp"
 
-#include "engine/core/Application.hpp"
-#include "engine/events/EventManager.hpp"
-#include "engine/render/FreeTypeFont.hpp"
+#include <Ombrix/core/Application.hpp>
+#include <Ombrix/events/EventManager.hpp>
+#include <Ombrix/render/FreeTypeFont.hpp>
 
 #include <SDL.h>
 #include <gtest/gtest.h>

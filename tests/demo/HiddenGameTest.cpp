@@ -1,6 +1,6 @@
 #include "demo/HiddenGame.hpp"
 
-#include "engine/core/Application.hpp"
+#include <Ombrix/core/Application.hpp>
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "support/LogCapture.hpp"
 #include "support/WorkingCopy.hpp"
 
-#include "engine/core/Application.hpp"
-#include "engine/events/EventManager.hpp"
+#include <Ombrix/core/Application.hpp>
+#include <Ombrix/events/EventManager.hpp>
 
 #include <gtest/gtest.h>
 

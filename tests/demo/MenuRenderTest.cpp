@@ -2,8 +2,8 @@
 #include "support/GlContext.hpp"
 
 #include "demo/MenuState.hpp"
-#include "engine/events/EventManager.hpp"
-#include "engine/render/FreeTypeFont.hpp"
+#include <Ombrix/events/EventManager.hpp>
+#include <Ombrix/render/FreeTypeFont.hpp>
 
 #include <gtest/gtest.h>
 

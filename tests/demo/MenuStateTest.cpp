@@ -4,10 +4,10 @@
 #include "support/LogCapture.hpp"
 #include "support/WorkingCopy.hpp"
 
-#include "engine/core/Application.hpp"
-#include "engine/events/EventManager.hpp"
-#include "engine/render/Sprite.hpp"
-#include "engine/render/Texture.hpp"
+#include <Ombrix/core/Application.hpp>
+#include <Ombrix/events/EventManager.hpp>
+#include <Ombrix/render/Sprite.hpp>
+#include <Ombrix/render/Texture.hpp>
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "support/LogCapture.hpp"
 #include "support/WorkingCopy.hpp"
 
-#include "engine/core/Application.hpp"
+#include <Ombrix/core/Application.hpp>
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,8 @@
-#include "engine/events/EventManager.hpp"
-
 #include "support/AllocationCounter.hpp"
 #include "support/InspectableManager.hpp"
 
-#include "engine/events/EventHandlerContainer.hpp"
+#include <Ombrix/events/EventHandlerContainer.hpp>
+#include <Ombrix/events/EventManager.hpp>
 
 #include <gtest/gtest.h>
 

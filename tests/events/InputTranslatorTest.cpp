@@ -1,8 +1,8 @@
 #include "engine/events/InputTranslator.hpp"
 
-#include "engine/core/Application.hpp"
-#include "engine/events/EventHandlerContainer.hpp"
-#include "engine/events/EventManager.hpp"
+#include <Ombrix/core/Application.hpp>
+#include <Ombrix/events/EventHandlerContainer.hpp>
+#include <Ombrix/events/EventManager.hpp>
 
 #include <SDL.h>
 #include <gtest/gtest.h>

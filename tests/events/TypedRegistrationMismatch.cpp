@@ -2,7 +2,7 @@
 // registration this was a silent static_cast to the wrong class. Built only by the test that
 // expects the compiler to refuse it.
 
-#include "engine/events/EventManager.hpp"
+#include <Ombrix/events/EventManager.hpp>
 
 void registerForTheWrongClass() {
     Ombrix::EventManager::instance()->on<Ombrix::MouseMoveEvent>(

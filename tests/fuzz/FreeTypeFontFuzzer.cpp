@@ -4,7 +4,7 @@
 #include "fuzz/FuzzSession.hpp"
 #include "support/TextureProbe.hpp"
 
-#include "engine/render/FreeTypeFont.hpp"
+#include <Ombrix/render/FreeTypeFont.hpp>
 
 #include <GL/glew.h>
 

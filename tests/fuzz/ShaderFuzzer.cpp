@@ -4,7 +4,7 @@
 
 #include "fuzz/FuzzSession.hpp"
 
-#include "engine/render/Shader.hpp"
+#include <Ombrix/render/Shader.hpp>
 
 #include <GL/glew.h>
 

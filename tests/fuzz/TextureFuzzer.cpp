@@ -4,7 +4,7 @@
 #include "fuzz/FuzzSession.hpp"
 #include "support/TextureProbe.hpp"
 
-#include "engine/render/Texture.hpp"
+#include <Ombrix/render/Texture.hpp>
 
 #include <GL/glew.h>
 #include <SDL.h>

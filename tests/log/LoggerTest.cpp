@@ -1,7 +1,7 @@
 #include "support/TempDir.hpp"
 #include "support/files/FileContents.hpp"
 
-#include "engine/log/FileLogger.hpp"
+#include <Ombrix/log/FileLogger.hpp>
 
 #include <gtest/gtest.h>
 #ifndef _WIN32

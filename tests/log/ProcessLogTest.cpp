@@ -2,7 +2,7 @@
 #include "support/TempDir.hpp"
 #include "support/files/FileContents.hpp"
 
-#include "engine/log/Log.hpp"
+#include <Ombrix/log/Log.hpp>
 
 #include <gtest/gtest.h>
 #ifndef _WIN32

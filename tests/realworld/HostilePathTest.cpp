@@ -9,9 +9,9 @@
 #include "support/LogCapture.hpp"
 #include "support/TextureProbe.hpp"
 
-#include "engine/render/FreeTypeFont.hpp"
-#include "engine/render/Shader.hpp"
-#include "engine/render/Texture.hpp"
+#include <Ombrix/render/FreeTypeFont.hpp>
+#include <Ombrix/render/Shader.hpp>
+#include <Ombrix/render/Texture.hpp>
 
 #include <gtest/gtest.h>
 

@@ -11,8 +11,8 @@
 #include "support/TextureProbe.hpp"
 #include "support/files/FileContents.hpp"
 
-#include "engine/render/FreeTypeFont.hpp"
-#include "engine/render/Texture.hpp"
+#include <Ombrix/render/FreeTypeFont.hpp>
+#include <Ombrix/render/Texture.hpp>
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,3 @@
-#include "engine/render/FreeTypeFont.hpp"
-
 #include "render/RenderFixture.hpp"
 #include "support/ChildChecks.hpp"
 #include "support/CurrentDirectory.hpp"
@@ -10,7 +8,8 @@
 #include "support/files/BdfFontFile.hpp"
 #include "support/files/FileContents.hpp"
 
-#include "engine/events/EventManager.hpp"
+#include <Ombrix/events/EventManager.hpp>
+#include <Ombrix/render/FreeTypeFont.hpp>
 
 #include <ft2build.h>
 #include <gtest/gtest.h>

@@ -11,9 +11,9 @@
 #include "support/files/PngFile.hpp"
 #include "support/files/TgaFile.hpp"
 
-#include "engine/render/FreeTypeFont.hpp"
-#include "engine/render/Shader.hpp"
-#include "engine/render/Texture.hpp"
+#include <Ombrix/render/FreeTypeFont.hpp>
+#include <Ombrix/render/Shader.hpp>
+#include <Ombrix/render/Texture.hpp>
 
 #include <gtest/gtest.h>
 #ifdef _WIN32

@@ -1,8 +1,8 @@
-#include "engine/render/Shader.hpp"
-
 #include "render/RenderFixture.hpp"
 #include "support/TempDir.hpp"
 #include "support/files/FileContents.hpp"
+
+#include <Ombrix/render/Shader.hpp>
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,3 @@
-#include "engine/render/SpriteBatch.hpp"
-
 #include "render/RenderFixture.hpp"
 #include "support/AllocationCounter.hpp"
 #include "support/ChildChecks.hpp"
@@ -7,8 +5,9 @@
 #include "support/TempDir.hpp"
 #include "support/files/PngFile.hpp"
 
-#include "engine/render/Sprite.hpp"
-#include "engine/render/Texture.hpp"
+#include <Ombrix/render/Sprite.hpp>
+#include <Ombrix/render/SpriteBatch.hpp>
+#include <Ombrix/render/Texture.hpp>
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>

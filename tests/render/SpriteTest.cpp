@@ -1,13 +1,12 @@
-#include "engine/render/Sprite.hpp"
-
 #include "render/RenderFixture.hpp"
 #include "support/ChildChecks.hpp"
 #include "support/CurrentDirectory.hpp"
 #include "support/TempDir.hpp"
 #include "support/files/PngFile.hpp"
 
-#include "engine/core/Application.hpp"
-#include "engine/render/Texture.hpp"
+#include <Ombrix/core/Application.hpp>
+#include <Ombrix/render/Sprite.hpp>
+#include <Ombrix/render/Texture.hpp>
 
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/mat4x4.hpp>

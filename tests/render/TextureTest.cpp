@@ -1,5 +1,3 @@
-#include "engine/render/Texture.hpp"
-
 #include "render/RenderFixture.hpp"
 #include "support/TempDir.hpp"
 #include "support/TextureProbe.hpp"
@@ -8,7 +6,8 @@
 #include "support/files/PngFile.hpp"
 #include "support/files/TgaFile.hpp"
 
-#include "engine/render/Sprite.hpp"
+#include <Ombrix/render/Sprite.hpp>
+#include <Ombrix/render/Texture.hpp>
 
 #include <gtest/gtest.h>
 

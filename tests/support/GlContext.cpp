@@ -1,6 +1,6 @@
 #include "support/GlContext.hpp"
 
-#include "engine/core/Application.hpp"
+#include <Ombrix/core/Application.hpp>
 
 #include <algorithm>
 #include <cstddef>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/events/Event.hpp"
-#include "engine/events/HandlerManager.hpp"
+#include <Ombrix/events/Event.hpp>
+#include <Ombrix/events/HandlerManager.hpp>
 
 #include <cstddef>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "support/LogCapture.hpp"
 
-#include "engine/log/Log.hpp"
+#include <Ombrix/log/Log.hpp>
 
 #include <algorithm>
 #include <utility>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/log/Logger.hpp"
+#include <Ombrix/log/Logger.hpp>
 
 #include <string>
 #include <vector>

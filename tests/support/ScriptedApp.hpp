@@ -2,7 +2,7 @@
 
 #include "support/JournalState.hpp"
 
-#include "engine/core/Application.hpp"
+#include <Ombrix/core/Application.hpp>
 
 #include <functional>
 

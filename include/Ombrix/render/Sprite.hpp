@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Texture.hpp"
+#include <Ombrix/render/Texture.hpp>
 
 #include <glm/mat4x4.hpp>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "State.hpp"
+#include <Ombrix/core/State.hpp>
 
 #include <cstdint>
 #include <memory>

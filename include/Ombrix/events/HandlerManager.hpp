@@ -131,4 +131,4 @@ private:
 
 } // namespace Ombrix
 
-#include "HandlerManager.inl"
+#include <Ombrix/events/HandlerManager.inl>

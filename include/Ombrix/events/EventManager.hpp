@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Event.hpp"
-#include "HandlerManager.hpp"
+#include <Ombrix/events/Event.hpp>
+#include <Ombrix/events/HandlerManager.hpp>
 
 #include <memory>
 
