@@ -199,20 +199,21 @@ missing() {
 echo "== one file missing"
 null="[FATAL] Sprite texture can't be null!"
 unable="[ERROR] Unable to load texture:"
+gone=". Reason: no such file"
 missing images/icon.png play
-missing splash.png start "$unable splash.png" "$null"
-missing images/menu.png menu "$unable images/menu.png" "$null"
-missing images/minigame.png menu "$unable images/minigame.png" \
+missing splash.png start "$unable splash.png$gone" "$null"
+missing images/menu.png menu "$unable images/menu.png$gone" "$null"
+missing images/minigame.png menu "$unable images/minigame.png$gone" \
     "[FATAL] Missing mini-game background image. Can't continue."
-missing images/hidden.png menu "$unable images/hidden.png" "$null"
-missing images/hidden/background.png click "$unable images/hidden/background.png" "$null"
-missing images/hidden/black.png click "$unable images/hidden/black.png" "$null"
-missing images/hidden/red.png click "$unable images/hidden/red.png" "$null"
-missing images/hidden/choice.png pick "$unable images/hidden/choice.png" "$null"
-missing images/hidden/correct.png found "$unable images/hidden/correct.png" "$null"
-missing images/hidden/incorrect.png wrong "$unable images/hidden/incorrect.png" "$null"
-missing fonts/CabinBold.ttf play "[ERROR] Error loading font file: cannot open resource" \
-    "[ERROR] Error loading font file: cannot open resource"
+missing images/hidden.png menu "$unable images/hidden.png$gone" "$null"
+missing images/hidden/background.png click "$unable images/hidden/background.png$gone" "$null"
+missing images/hidden/black.png click "$unable images/hidden/black.png$gone" "$null"
+missing images/hidden/red.png click "$unable images/hidden/red.png$gone" "$null"
+missing images/hidden/choice.png pick "$unable images/hidden/choice.png$gone" "$null"
+missing images/hidden/correct.png found "$unable images/hidden/correct.png$gone" "$null"
+missing images/hidden/incorrect.png wrong "$unable images/hidden/incorrect.png$gone" "$null"
+font="[ERROR] Error loading font file: cannot open resource. File: \"fonts/CabinBold.ttf\"$gone"
+missing fonts/CabinBold.ttf play "$font" "$font"
 
 echo "== $((failures)) failed; table in $table"
 cat "$table"

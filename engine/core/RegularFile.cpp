@@ -17,4 +17,16 @@ std::optional<std::uintmax_t> regularFileSize(const std::string& path) {
     return size;
 }
 
+std::string notRegularFile(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        return "no such file";
+    }
+    if (!error && std::filesystem::is_regular_file(status)) {
+        static_cast<void>(std::filesystem::file_size(path, error));
+    }
+    return error ? error.message() : "not a regular file";
+}
+
 } // namespace Ombrix::detail

@@ -11,4 +11,8 @@ namespace Ombrix::detail {
 /// as /dev/zero (which never ends). Loaders ask before they open.
 [[nodiscard]] std::optional<std::uintmax_t> regularFileSize(const std::string& path);
 
+/// Why regularFileSize(path) gives nothing, for a loader's error line: "no such file", "not a
+/// regular file", or the system's own words (a loop of links, a name too long).
+[[nodiscard]] std::string notRegularFile(const std::string& path);
+
 } // namespace Ombrix::detail

@@ -1,4 +1,6 @@
 #include "engine/core/RegularFile.hpp"
+#include "engine/log/FailureMessage.hpp"
+#include "engine/render/CurrentContext.hpp"
 #include "engine/render/GreyBitmap.hpp"
 #include "engine/render/QuadProgram.hpp"
 #include <Ombrix/events/EventManager.hpp>
@@ -7,7 +9,6 @@
 #include <Ombrix/render/Shader.hpp>
 
 #include <GL/glew.h>
-#include <SDL.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
@@ -57,14 +58,25 @@ private:
 
 Shader fontShader;
 
+// A font's failure line: the loader's text, then the file.
+void logFailure(const std::string& text, const std::string& path, const std::string& reason = {}) {
+    detail::FailureMessage message(text);
+    message.file(path);
+    if (!reason.empty()) {
+        message.reason(reason);
+    }
+    gLogger->log(Error, message.str());
+}
+
 // Every code the font lacks shows its missing glyph, so one oversized glyph costs its
 // texture up to 128 times.
-bool oversized(long width, long rows, int maxExtent) {
+bool oversized(long width, long rows, int maxExtent, const std::string& path) {
     if (width <= maxExtent && rows <= maxExtent) {
         return false;
     }
-    gLogger->log(Error, "Error loading font file: glyph larger than " +
-                            std::to_string(FreeTypeFont::maxGlyphEms) + " em");
+    logFailure("Error loading font file: glyph larger than " +
+                   std::to_string(FreeTypeFont::maxGlyphEms) + " em",
+               path);
     return true;
 }
 
@@ -86,7 +98,7 @@ FreeTypeFont::FreeTypeFont(const std::array<GLuint, glyphCount>& textures,
     : textures(textures), advances(advances), vao(vao), vbo(vbo), size(size) {}
 
 FreeTypeFont::~FreeTypeFont() {
-    if (SDL_GL_GetCurrentContext() == nullptr) {
+    if (!detail::hasGlContext()) {
         return;
     }
     glDeleteTextures(static_cast<GLsizei>(glyphCount), textures.data());
@@ -123,14 +135,20 @@ int FreeTypeFont::getTextWidth(const std::string& text) const {
 }
 
 std::shared_ptr<FreeTypeFont> FreeTypeFont::load(const std::string& path, int size) {
+    if (!detail::hasGlContext()) {
+        logFailure(std::string("Error loading font file: ") + detail::noGlContext, path);
+        return nullptr;
+    }
     if (size < minSize || size > maxSize) {
-        gLogger->log(Error, "Error loading font file: size outside " + std::to_string(minSize) +
-                                " to " + std::to_string(maxSize) + " points");
+        logFailure("Error loading font file: size outside " + std::to_string(minSize) + " to " +
+                       std::to_string(maxSize) + " points",
+                   path);
         return nullptr;
     }
     // Opening a pipe would block until a writer comes; reading a device may never end.
     if (!detail::regularFileSize(path)) {
-        gLogger->log(Error, "Error loading font file: " + errorText(FT_Err_Cannot_Open_Resource));
+        logFailure("Error loading font file: " + errorText(FT_Err_Cannot_Open_Resource), path,
+                   detail::notRegularFile(path));
         return nullptr;
     }
     FT_Library rawLibrary = nullptr;
@@ -141,14 +159,14 @@ std::shared_ptr<FreeTypeFont> FreeTypeFont::load(const std::string& path, int si
     LibraryPtr library(rawLibrary);
     FT_Face rawFace = nullptr;
     if (const FT_Error error = FT_New_Face(library.get(), path.c_str(), 0, &rawFace); error != 0) {
-        gLogger->log(Error, "Error loading font file: " + errorText(error));
+        logFailure("Error loading font file: " + errorText(error), path);
         return nullptr;
     }
     FacePtr face(rawFace);
     // Fails for a font of bitmap strikes alone at a size it has no strike for.
     if (const FT_Error error = FT_Set_Char_Size(face.get(), size * 64, size * 64, 96, 96);
         error != 0) {
-        gLogger->log(Error, "Error loading font file: " + errorText(error));
+        logFailure("Error loading font file: " + errorText(error), path);
         return nullptr;
     }
     const int maxExtent = (maxGlyphEms * size * 96 + 71) / 72; // in pixels, rounded up
@@ -169,8 +187,8 @@ std::shared_ptr<FreeTypeFont> FreeTypeFont::load(const std::string& path, int si
     {
         const TightUnpacking unpacking;
         for (FT_ULong code = 0; code < glyphCount; ++code) {
-            if (!buildGlyph(code, face.get(), maxExtent, quads, font->textures[code],
-                            font->advances[code])) {
+            if (!buildGlyph(FT_Get_Char_Index(face.get(), code), face.get(), path, maxExtent, quads,
+                            font->textures[code], font->advances[code])) {
                 return nullptr;
             }
         }
@@ -197,17 +215,15 @@ void FreeTypeFont::buildProgram() {
     EventManager::instance()->on<WindowResize>([](WindowResize&) { updateProjection(); });
 }
 
-bool FreeTypeFont::buildGlyph(FT_ULong code, FT_Face face, int maxExtent, std::vector<float>& quads,
-                              GLuint texture, int& advance) {
-    if (const FT_Error error =
-            FT_Load_Glyph(face, FT_Get_Char_Index(face, code), FT_LOAD_FORCE_AUTOHINT);
-        error != 0) {
-        gLogger->log(Error, "FT_Load_Glyph failed: " + errorText(error));
+bool FreeTypeFont::buildGlyph(FT_UInt index, FT_Face face, const std::string& path, int maxExtent,
+                              std::vector<float>& quads, GLuint texture, int& advance) {
+    if (const FT_Error error = FT_Load_Glyph(face, index, FT_LOAD_FORCE_AUTOHINT); error != 0) {
+        logFailure("FT_Load_Glyph failed: " + errorText(error), path);
         return false;
     }
     FT_Glyph rawGlyph = nullptr;
     if (const FT_Error error = FT_Get_Glyph(face->glyph, &rawGlyph); error != 0) {
-        gLogger->log(Error, "FT_Get_Glyph failed: " + errorText(error));
+        logFailure("FT_Get_Glyph failed: " + errorText(error), path);
         return false;
     }
     GlyphPtr glyph(rawGlyph);
@@ -215,7 +231,7 @@ bool FreeTypeFont::buildGlyph(FT_ULong code, FT_Face face, int maxExtent, std::v
         // Rasterising allocates the whole bitmap, so an oversized outline is refused first.
         FT_BBox box{};
         FT_Glyph_Get_CBox(glyph.get(), FT_GLYPH_BBOX_PIXELS, &box);
-        if (oversized(box.xMax - box.xMin, box.yMax - box.yMin, maxExtent)) {
+        if (oversized(box.xMax - box.xMin, box.yMax - box.yMin, maxExtent, path)) {
             return false;
         }
         // On failure the handle still refers to the untouched outline glyph.
@@ -223,12 +239,12 @@ bool FreeTypeFont::buildGlyph(FT_ULong code, FT_Face face, int maxExtent, std::v
         const FT_Error error = FT_Glyph_To_Bitmap(&converted, FT_RENDER_MODE_NORMAL, nullptr, 1);
         glyph.reset(converted);
         if (error != 0) {
-            gLogger->log(Error, "FT_Glyph_To_Bitmap failed: " + errorText(error));
+            logFailure("FT_Glyph_To_Bitmap failed: " + errorText(error), path);
             return false;
         }
     }
     const auto* bitmapGlyph = reinterpret_cast<const FT_BitmapGlyphRec*>(glyph.get());
-    if (oversized(bitmapGlyph->bitmap.width, bitmapGlyph->bitmap.rows, maxExtent)) {
+    if (oversized(bitmapGlyph->bitmap.width, bitmapGlyph->bitmap.rows, maxExtent, path)) {
         return false;
     }
     const detail::GreyBitmap grey(glyph->library, bitmapGlyph->bitmap);

@@ -199,8 +199,8 @@ bool tgaPixelsFit(const std::uint8_t* header, std::uint64_t size) {
 // Whether a BMP or TGA file can hold the pixels its header declares. Their decoders allocate and
 // clear the whole image before reading a pixel, so a few bytes could cost a gigabyte: SDL's BMP
 // reader then fails at the first short row, and SDL_image's TGA reader (used only when the name
-// says TGA) even reports success with what is missing read as zeros. A file cut short fails now,
-// before that. The file is left at its start.
+// says TGA) even reports success with what is missing read as
+// zeros. A file cut short fails now, before that. The file is left at its start.
 bool pixelsFit(SDL_RWops* file, const char* type) {
     const Sint64 size = SDL_RWsize(file);
     // What the file lacks reads as zeros, as the decoders will see it.
@@ -246,7 +246,7 @@ ImageFile::SurfacePtr rgbFromInvertedCmyk(const SDL_Surface& cmyk) {
 ImageFile::SurfacePtr ImageFile::decode(const std::string& path) {
     // Opening a named pipe waits for a writer; reading a device may never end.
     if (!detail::regularFileSize(path)) {
-        SDL_SetError("not a regular file");
+        SDL_SetError("%s", detail::notRegularFile(path).c_str());
         return nullptr;
     }
     RwOpsPtr file = openZeroPadded(path);

@@ -20,9 +20,9 @@ public:
     };
     using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
-    /// The decoded image, or null with SDL's error set; an image without pixels counts as a
-    /// failure. The text after the path's last dot names the type of formats that carry no
-    /// signature.
+    /// The decoded image, or null with SDL's error set to the reason; an image without pixels
+    /// counts as a failure. The text after the path's last dot names the type of formats that carry
+    /// no signature.
     [[nodiscard]] static SurfacePtr decode(const std::string& path);
 };
 

@@ -1,5 +1,6 @@
 #include "engine/render/QuadProgram.hpp"
 
+#include "engine/log/FailureMessage.hpp"
 #include <Ombrix/core/Application.hpp>
 #include <Ombrix/log/Log.hpp>
 #include <Ombrix/render/Shader.hpp>
@@ -8,15 +9,27 @@
 #include <GL/glew.h>
 #include <glm/gtc/type_ptr.hpp>
 
+#include <utility>
+
 namespace Ombrix::detail {
 
 void buildQuadProgram(Shader& shader, const std::string& vertexFile,
                       const std::string& fragmentFile, const std::string& failure) {
     static_cast<void>(shader.bindAttribute("vertexPosition", 0));
     static_cast<void>(shader.bindAttribute("vertexTexCoords", 1));
-    if (!shader.loadFromFile(GL_VERTEX_SHADER, vertexFile) ||
-        !shader.loadFromFile(GL_FRAGMENT_SHADER, fragmentFile) || !shader.link()) {
-        throwFatal(failure);
+    // Shaders are read relative to the working directory: a game started from another folder
+    // misses them, and the line says where it looked.
+    using Stage = std::pair<GLenum, const std::string*>;
+    for (const auto& [type, file] :
+         {Stage{GL_VERTEX_SHADER, &vertexFile}, Stage{GL_FRAGMENT_SHADER, &fragmentFile}}) {
+        if (!shader.loadFromFile(type, *file)) {
+            throwFatal(FailureMessage(failure).file(*file).workingDirectory().str());
+        }
+    }
+    if (!shader.link()) {
+        throwFatal(FailureMessage(failure)
+                       .reason("\"" + vertexFile + "\" and \"" + fragmentFile + "\" do not link")
+                       .str());
     }
     glUseProgram(shader.getProgram());
     glUniform1i(shader.getUniformLocation("tex0"), 0);

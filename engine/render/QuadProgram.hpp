@@ -15,7 +15,8 @@ namespace detail {
 /// "vertexTexCoords" to 1 (besides any binding made before), reading the fragment file only
 /// once the vertex file compiled and linking only once both did; then makes the program
 /// current with "tex0" on texture unit 0. Logs at Fatal and throws std::runtime_error with
-/// `failure` when a file or the link fails.
+/// `failure`, followed by the file that failed and the working directory, when a file fails,
+/// or by the files when the link fails. Needs the GL context.
 void buildQuadProgram(Shader& shader, const std::string& vertexFile,
                       const std::string& fragmentFile, const std::string& failure);
 

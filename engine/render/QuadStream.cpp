@@ -1,7 +1,8 @@
 #include "engine/render/QuadStream.hpp"
 
+#include "engine/render/CurrentContext.hpp"
+
 #include <GL/glew.h>
-#include <SDL.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -21,7 +22,7 @@ const void* offsetOf(std::size_t bytes) {
 
 QuadStream::~QuadStream() {
     // A batch still owned at shut-down is released after the context is gone.
-    if (vertexArray != 0 && SDL_GL_GetCurrentContext() != nullptr) {
+    if (vertexArray != 0 && detail::hasGlContext()) {
         glDeleteVertexArrays(1, &vertexArray);
         glDeleteBuffers(1, &vertexBuffer);
         glDeleteBuffers(1, &indexBuffer);

@@ -1,9 +1,10 @@
 #include "engine/core/RegularFile.hpp"
+#include "engine/log/FailureMessage.hpp"
+#include "engine/render/CurrentContext.hpp"
 #include <Ombrix/log/Log.hpp>
 #include <Ombrix/render/Shader.hpp>
 
 #include <GL/glew.h>
-#include <SDL.h>
 
 #include <fstream>
 #include <vector>
@@ -25,11 +26,37 @@ std::string infoLog(GLuint object, Query query, Fetch fetch) {
     return buffer.data();
 }
 
+// Reads a shader file as readSource() describes; returns why it could not, or "".
+std::string read(const std::string& path, std::string& source) {
+    const auto size = detail::regularFileSize(path);
+    if (!size) {
+        return detail::notRegularFile(path);
+    }
+    if (*size > Shader::maxSourceBytes) {
+        return "larger than " + std::to_string(Shader::maxSourceBytes) + " bytes";
+    }
+    std::ifstream file(path);
+    if (!file) {
+        return "cannot be opened";
+    }
+    source.clear();
+    std::string line;
+    while (std::getline(file, line)) {
+        // A CR belongs to the terminator only when a line feed follows it.
+        if (!file.eof() && !line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        source += line;
+        source += "\r\n";
+    }
+    return {};
+}
+
 } // namespace
 
 Shader::~Shader() {
     // The process-wide shaders outlive the context; GL must not be called without one.
-    if (SDL_GL_GetCurrentContext() == nullptr) {
+    if (!detail::hasGlContext()) {
         return;
     }
     glUseProgram(0);
@@ -59,6 +86,10 @@ bool Shader::compile(GLenum type, const std::string& source) {
     if (refused()) {
         return false;
     }
+    if (!detail::hasGlContext()) {
+        gLogger->log(Error, std::string("Compile log: ") + detail::noGlContext);
+        return false;
+    }
     const GLuint shader = glCreateShader(type);
     const GLchar* text = source.c_str();
     glShaderSource(shader, 1, &text, nullptr);
@@ -75,34 +106,21 @@ bool Shader::compile(GLenum type, const std::string& source) {
 }
 
 bool Shader::readSource(const std::string& path, std::string& source) {
-    const auto size = detail::regularFileSize(path);
-    if (!size || *size > maxSourceBytes) {
-        return false;
-    }
-    std::ifstream file(path);
-    if (!file) {
-        return false;
-    }
-    source.clear();
-    std::string line;
-    while (std::getline(file, line)) {
-        // A CR belongs to the terminator only when a line feed follows it.
-        if (!file.eof() && !line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        source += line;
-        source += "\r\n";
-    }
-    return true;
+    return read(path, source).empty();
 }
 
 bool Shader::loadFromFile(GLenum type, const std::string& path) {
     if (refused()) {
         return false;
     }
+    const std::string unable = "Error loading shader: " + path;
+    if (!detail::hasGlContext()) {
+        gLogger->log(Error, detail::FailureMessage(unable).reason(detail::noGlContext).str());
+        return false;
+    }
     std::string source;
-    if (!readSource(path, source)) {
-        gLogger->log(Error, "Error loading shader: " + path);
+    if (const std::string why = read(path, source); !why.empty()) {
+        gLogger->log(Error, detail::FailureMessage(unable).reason(why).str());
         return false;
     }
     return compile(type, source);
@@ -110,6 +128,11 @@ bool Shader::loadFromFile(GLenum type, const std::string& path) {
 
 bool Shader::link() {
     if (refused()) {
+        return false;
+    }
+    // Without a context nothing is created, so a later link may still succeed.
+    if (!detail::hasGlContext()) {
+        gLogger->log(Error, std::string("Link log: ") + detail::noGlContext);
         return false;
     }
     program = glCreateProgram();

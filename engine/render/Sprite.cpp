@@ -1,3 +1,5 @@
+#include "engine/log/FailureMessage.hpp"
+#include "engine/render/CurrentContext.hpp"
 #include "engine/render/QuadProgram.hpp"
 #include <Ombrix/events/EventManager.hpp>
 #include <Ombrix/log/Log.hpp>
@@ -62,6 +64,13 @@ void Sprite::updateVertices() {
 
 void Sprite::drawQuad(const Quad& vertices, const Texture& texture) {
     if (!renderer.rendererReady) {
+        // Not a failed set-up: the first draw with a context still sets the renderer up.
+        if (!detail::hasGlContext()) {
+            gLogger->log(Error, detail::FailureMessage("Failed to create shader for sprite!")
+                                    .reason(detail::noGlContext)
+                                    .str());
+            return;
+        }
         initRenderer();
     }
     if (renderer.spriteShader.getProgram() == 0) {

@@ -1,3 +1,5 @@
+#include "engine/log/FailureMessage.hpp"
+#include "engine/render/CurrentContext.hpp"
 #include "engine/render/QuadProgram.hpp"
 #include "engine/render/QuadStream.hpp"
 #include <Ombrix/core/Application.hpp>
@@ -181,14 +183,21 @@ void SpriteBatch::flush() {
     if (quads == 0) {
         return;
     }
-    const BindingsRestorer restorer;
-    if (useProgram() != 0) {
-        stream->upload(vertices.data(), quads);
-        for (const Run& run : runs) {
-            glBindTexture(GL_TEXTURE_2D, run.texture->getId());
-            stream->draw(run.first, run.count);
+    // Not a failed build: the first flush with a context still builds the program.
+    if (!batchProgram.ready && !detail::hasGlContext()) {
+        gLogger->log(Error, detail::FailureMessage("Failed to create shader for sprite batch!")
+                                .reason(detail::noGlContext)
+                                .str());
+    } else {
+        const BindingsRestorer restorer;
+        if (useProgram() != 0) {
+            stream->upload(vertices.data(), quads);
+            for (const Run& run : runs) {
+                glBindTexture(GL_TEXTURE_2D, run.texture->getId());
+                stream->draw(run.first, run.count);
+            }
+            drawCalls += static_cast<int>(runs.size());
         }
-        drawCalls += static_cast<int>(runs.size());
     }
     runs.clear();
     quads = 0;

@@ -1,3 +1,5 @@
+#include "engine/log/FailureMessage.hpp"
+#include "engine/render/CurrentContext.hpp"
 #include "engine/render/ImageFile.hpp"
 #include <Ombrix/log/Log.hpp>
 #include <Ombrix/render/Texture.hpp>
@@ -95,24 +97,29 @@ Texture::Texture(GLuint id, std::uint32_t width, std::uint32_t height)
 
 Texture::~Texture() {
     // Textures still owned at shut-down are released after the context is gone.
-    if (SDL_GL_GetCurrentContext() != nullptr) {
+    if (detail::hasGlContext()) {
         glDeleteTextures(1, &id);
     }
 }
 
 std::shared_ptr<Texture> Texture::load(const std::string& path) {
+    const std::string unable = "Unable to load texture: " + path;
+    if (!detail::hasGlContext()) {
+        gLogger->log(Error, detail::FailureMessage(unable).reason(detail::noGlContext).str());
+        return nullptr;
+    }
     const ImageFile::SurfacePtr decoded = ImageFile::decode(path);
     if (!decoded) {
-        gLogger->log(Error, "Unable to load texture: " + path);
+        gLogger->log(Error, detail::FailureMessage(unable).reason(SDL_GetError()).str());
         return nullptr;
     }
     if (SDL_SetSurfaceAlphaMod(decoded.get(), 0) == -1) {
-        gLogger->log(Error, "Unable to load texture: " + path + ", surface alpha error.");
+        gLogger->log(Error, unable + ", surface alpha error.");
         return nullptr;
     }
     const GLenum format = uploadFormat(*decoded->format);
     if (format == 0) {
-        gLogger->log(Error, "Unable to load texture: " + path + ", format error!");
+        gLogger->log(Error, unable + ", format error!");
         return nullptr;
     }
     const Uint32 layout = uploadLayout(*decoded, format);
@@ -122,7 +129,7 @@ std::shared_ptr<Texture> Texture::load(const std::string& path) {
         // The conversion ignores the alpha modulation set above.
         converted.reset(SDL_ConvertSurfaceFormat(decoded.get(), layout, 0));
         if (!converted) {
-            gLogger->log(Error, "Unable to load texture: " + path);
+            gLogger->log(Error, detail::FailureMessage(unable).reason(SDL_GetError()).str());
             return nullptr;
         }
     }

@@ -133,7 +133,9 @@ TEST_F(GameOverlay, WithoutItsFontTheOverlayDrawsNothing) {
     OmbrixTest::WorkingCopy data({"fonts"});
     OmbrixTest::LogCapture log;
     game.loadContent();
-    EXPECT_EQ(log.count("[ERROR] Error loading font file: cannot open resource"), 1);
+    EXPECT_EQ(log.count("[ERROR] Error loading font file: cannot open resource. File: "
+                        "\"fonts/CabinBold.ttf\". Reason: no such file"),
+              1);
 
     toggle();
     ASSERT_TRUE(game.isShowingFps());

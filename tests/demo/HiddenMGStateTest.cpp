@@ -207,7 +207,8 @@ TEST(HiddenMGState, WithoutItsBackgroundItLogsAndThrows) {
     OmbrixTest::LogCapture log;
     EXPECT_THROW(HiddenMGState(1), std::runtime_error);
     EXPECT_EQ(log.lines(), (std::vector<std::string>{
-                               "[ERROR] Unable to load texture: images/hidden/background.png",
+                               "[ERROR] Unable to load texture: images/hidden/background.png. "
+                               "Reason: no such file",
                                "[FATAL] Sprite texture can't be null!"}));
 }
 

@@ -179,12 +179,12 @@ TEST_P(MenuStateMissingImage, ConstructionLogsAndThrows) {
 
 INSTANTIATE_TEST_SUITE_P(
     MenuState, MenuStateMissingImage,
-    ::testing::Values(MissingImage{"images/menu.png",
-                                   {"[ERROR] Unable to load texture: images/menu.png",
-                                    "[FATAL] Sprite texture can't be null!"}},
-                      MissingImage{
-                          "images/minigame.png",
-                          {"[ERROR] Unable to load texture: images/minigame.png",
-                           "[FATAL] Missing mini-game background image. Can't continue."}}));
+    ::testing::Values(
+        MissingImage{"images/menu.png",
+                     {"[ERROR] Unable to load texture: images/menu.png. Reason: no such file",
+                      "[FATAL] Sprite texture can't be null!"}},
+        MissingImage{"images/minigame.png",
+                     {"[ERROR] Unable to load texture: images/minigame.png. Reason: no such file",
+                      "[FATAL] Missing mini-game background image. Can't continue."}}));
 
 } // namespace

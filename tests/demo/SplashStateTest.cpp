@@ -68,7 +68,8 @@ TEST(SplashState, WithoutItsImageItLogsAndThrows) {
     } catch (const std::runtime_error& error) {
         EXPECT_STREQ(error.what(), "Sprite texture can't be null!");
     }
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{"[ERROR] Unable to load texture: splash.png",
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"[ERROR] Unable to load texture: splash.png. "
+                                                     "Reason: no such file",
                                                      "[FATAL] Sprite texture can't be null!"}));
 }
 

@@ -184,7 +184,8 @@ timeout 30 "${emulator[@]}" "$demo" >stdout.txt 2>stderr.txt || status=$?
 ((status != 0 && status != 124)) || fail "exit status $status without splash.png"
 # Windows' text streams end the line with CR LF.
 tr -d '\r' <stderr.txt | grep -qxF "Sprite texture can't be null!" || fail "no reason on stderr"
-after="$(log_lines . | grep -A1 -xF "[ERROR] Unable to load texture: splash.png" | sed -n 2p)"
+after="$(log_lines . | grep -A1 -xF "[ERROR] Unable to load texture: splash.png. Reason: no such file" |
+    sed -n 2p)"
 [[ "$after" == "[FATAL] Sprite texture can't be null!" ]] || fail "the log lacks the two failure lines"
 
 echo "PASS"

@@ -1,5 +1,6 @@
-// Texture::load on arbitrary bytes: it either logs exactly one of its three failure lines and
-// keeps no texture name, or returns a texture of the decoded size that owns exactly one name.
+// Texture::load on arbitrary bytes: it either logs exactly one of its three failure lines (the
+// first with its reason) and keeps no texture name, or returns a texture of the decoded size
+// that owns exactly one name.
 
 #include "fuzz/FuzzSession.hpp"
 #include "support/TextureProbe.hpp"
@@ -18,6 +19,7 @@
 namespace {
 
 using OmbrixFuzz::FuzzSession;
+using OmbrixFuzz::startsWith;
 namespace TextureProbe = OmbrixTest::TextureProbe;
 
 GLint maxTextureSize() {
@@ -54,8 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (!texture) {
         const std::string line = "[ERROR] Unable to load texture: " + path;
+        const std::string reason = line + ". Reason: ";
         session.expect(lines.size() == 1, "a failed load logs exactly one line");
-        session.expect(lines[0] == line || lines[0] == line + ", surface alpha error." ||
+        session.expect((startsWith(lines[0], reason) && lines[0].size() > reason.size()) ||
+                           lines[0] == line + ", surface alpha error." ||
                            lines[0] == line + ", format error!",
                        "a failed load logs one of its three lines");
         session.expect(kept == 0, "a failed load leaves no texture behind");

@@ -66,6 +66,14 @@ const HostilePath paths[] = {
      true},
 };
 
+// Whether the log holds one line: `start`, then ". Reason: " and a reason.
+bool refusedWithReason(const LogCapture& log, const std::string& start) {
+    const std::string reason = start + ". Reason: ";
+    const auto lines = log.lines();
+    return lines.size() == 1 && lines[0].compare(0, reason.size(), reason) == 0 &&
+           lines[0].size() > reason.size();
+}
+
 Outcome loadTexture(const std::string& path, bool loads, LogCapture& log) {
     std::shared_ptr<Ombrix::Texture> texture;
     const GLuint kept =
@@ -74,8 +82,7 @@ Outcome loadTexture(const std::string& path, bool loads, LogCapture& log) {
         return {loads && log.lines().empty(), "loads " + std::to_string(texture->getWidth()) +
                                                   " x " + std::to_string(texture->getHeight())};
     }
-    const bool refused =
-        log.lines() == std::vector<std::string>{"[ERROR] Unable to load texture: " + path};
+    const bool refused = refusedWithReason(log, "[ERROR] Unable to load texture: " + path);
     return {!loads && refused && kept == 0, "refused: " + logged(log, path)};
 }
 
@@ -97,8 +104,7 @@ Outcome loadShader(const std::string& path, bool loads, LogCapture& log) {
     if (shader.loadFromFile(GL_VERTEX_SHADER, path)) {
         return {loads && log.lines().empty(), "compiles"};
     }
-    const bool refused =
-        log.lines() == std::vector<std::string>{"[ERROR] Error loading shader: " + path};
+    const bool refused = refusedWithReason(log, "[ERROR] Error loading shader: " + path);
     return {!loads && refused, "refused: " + logged(log, path)};
 }
 
@@ -111,10 +117,10 @@ struct LoaderCase {
 };
 
 const LoaderCase loaders[] = {
-    {"Texture", "Texture::load", ".png", "Unable to load texture: P", loadTexture},
+    {"Texture", "Texture::load", ".png", "Unable to load texture: P. Reason: R", loadTexture},
     {"FreeTypeFont", "FreeTypeFont::load", ".ttf", "Error loading font file: FreeType's text",
      loadFont},
-    {"Shader", "Shader::loadFromFile", ".vert", "Error loading shader: P", loadShader},
+    {"Shader", "Shader::loadFromFile", ".vert", "Error loading shader: P. Reason: R", loadShader},
 };
 
 class HostilePaths : public ::testing::TestWithParam<std::tuple<int, int>> {

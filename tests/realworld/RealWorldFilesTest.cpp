@@ -206,8 +206,9 @@ Outcome checkImage(const Input& input, const std::string& token, LogCapture& log
     if (lines == std::vector<std::string>{line + ", format error!"}) {
         return {expects("format-error") && leftNothing, "refused, format error!"};
     }
-    if (lines == std::vector<std::string>{line}) {
-        return {expects("unreadable") && leftNothing, "refused"};
+    const std::string reason = line + ". Reason: ";
+    if (lines.size() == 1 && startsWith(lines[0], reason) && lines[0].size() > reason.size()) {
+        return {expects("unreadable") && leftNothing, "refused: " + lines[0].substr(reason.size())};
     }
     return {false, "refused: " + logged(log, input.path)};
 }

@@ -162,8 +162,8 @@ TEST_F(FreeTypeFontTest, SizesFromOneTo192PointsLoadAndOthersAreRefused) {
         EXPECT_FALSE(sized);
         EXPECT_EQ(kept, 0u);
         EXPECT_EQ(log.lines(),
-                  std::vector<std::string>{
-                      "[ERROR] Error loading font file: size outside 1 to 192 points"});
+                  std::vector<std::string>{"[ERROR] Error loading font file: size outside 1 to 192 "
+                                           "points. File: \"fonts/CabinBold.ttf\""});
     }
 }
 
@@ -285,12 +285,15 @@ TEST_F(FreeTypeFontTest, UnloadableFontsAreReportedWithFreeTypesTextAndLeaveNoTe
     const TempDir dir;
     const std::string garbage = dir.file("garbage.ttf");
     writeFile(garbage, "this is not a font, not at all, though it is long enough");
+    const std::string missing = dir.file("missing.ttf");
     const struct {
         std::string path;
         std::string line;
     } cases[] = {
-        {dir.file("missing.ttf"), "[ERROR] Error loading font file: cannot open resource"},
-        {garbage, "[ERROR] Error loading font file: unknown file format"},
+        {missing, "[ERROR] Error loading font file: cannot open resource. File: \"" + missing +
+                      "\". Reason: no such file"},
+        {garbage,
+         "[ERROR] Error loading font file: unknown file format. File: \"" + garbage + "\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -347,14 +350,19 @@ int firstLoadWithoutFragmentShader() {
     std::filesystem::create_directories(dir.get() / "shaders");
     std::filesystem::copy_file("shaders/fontShader.vert", dir.get() / "shaders/fontShader.vert");
     const OmbrixTest::CurrentDirectory inside(dir.get());
+    // Names the missing file and where it was looked for.
+    const std::string failure = "Failed to create shader for FreeTypeFont! File: "
+                                "\"shaders/fontShader.frag\". Working directory: \"" +
+                                std::filesystem::current_path().u8string() + "\"";
     OmbrixTest::LogCapture log;
     const GLuint kept = TextureProbe::namesKeptBy([&] {
         checks.expectRuntimeError([&] { static_cast<void>(Ombrix::FreeTypeFont::load(font, 24)); },
-                                  "Failed to create shader for FreeTypeFont!");
+                                  failure);
     });
     checks.expectEqual(log.lines(),
-                       Lines{"[ERROR] Error loading shader: shaders/fontShader.frag",
-                             "[FATAL] Failed to create shader for FreeTypeFont!"},
+                       Lines{"[ERROR] Error loading shader: shaders/fontShader.frag. Reason: no "
+                             "such file",
+                             "[FATAL] " + failure},
                        "log");
     checks.expectEqual(kept, 0u, "glyph textures left behind");
     return checks.result();

@@ -1,5 +1,6 @@
-// What each loader makes of the files a user may put in data/: every row is a small fixture
-// written by the test, the one line the log must then hold (none on success) and the result.
+// What each loader makes of the files a user may put in data/: every row is a
+// small fixture written by the test, the one line the log must then hold (none
+// on success) and the result.
 
 #include "render/RenderFixture.hpp"
 #include "support/TempDir.hpp"
@@ -72,7 +73,8 @@ std::string cutPng(const TempDir& dir, PngCut cut) {
     return path;
 }
 
-// A valid image with one byte of its IDAT data flipped, so that the chunk's CRC is wrong.
+// A valid image with one byte of its IDAT data flipped, so that the chunk's CRC
+// is wrong.
 std::string corruptedPng(const TempDir& dir) {
     const std::string path = dir.file("corrupted.png");
     OmbrixTest::writePng(path, 8, 8, PngColour::Rgb, pixels(8, 8, PngColour::Rgb));
@@ -101,8 +103,8 @@ std::string cutTga(const TempDir& dir, std::size_t missing) {
     return path;
 }
 
-// A grey-blue 24-bit run-length coded TGA of `width` x `height` pixels, in runs of 128 at the
-// most; `runs` of them, or as many as the pixels need.
+// A grey-blue 24-bit run-length coded TGA of `width` x `height` pixels, in runs
+// of 128 at the most; `runs` of them, or as many as the pixels need.
 std::string runLengthTga(const std::string& path, int width, int height,
                          std::optional<std::size_t> runs = std::nullopt) {
     Bytes bytes(18, 0);
@@ -123,8 +125,9 @@ std::string runLengthTga(const std::string& path, int width, int height,
     return path;
 }
 
-// A small image whose header then declares 16384 x 16384 pixels, about a gigabyte, in
-// little-endian fields of `fieldBytes` at `widthAt` and `widthAt + fieldBytes`.
+// A small image whose header then declares 16384 x 16384 pixels, about a
+// gigabyte, in little-endian fields of `fieldBytes` at `widthAt` and `widthAt +
+// fieldBytes`.
 std::string declaringHugeImage(const std::string& path, std::size_t widthAt,
                                std::size_t fieldBytes) {
     Bytes bytes = readBytes(path);
@@ -157,16 +160,16 @@ std::string randomBytes(const std::string& path, std::size_t count) {
     return path;
 }
 
-// A device, which no loader may open: /dev/zero would never end. Windows has no such device;
-// its NUL is no regular file either.
+// A device, which no loader may open: /dev/zero would never end. Windows has no
+// such device; its NUL is no regular file either.
 #ifdef _WIN32
 const std::string devicePath = "NUL";
 #else
 const std::string devicePath = "/dev/zero";
 #endif
 
-// Found by fuzzing: an outline font without a character map whose missing glyph, 1107 x 483
-// pixels at 24 points, is far larger than its em.
+// Found by fuzzing: an outline font without a character map whose missing
+// glyph, 1107 x 483 pixels at 24 points, is far larger than its em.
 const std::string hugeNotdefFont = OMBRIX_FUZZ_SEEDS "/FreeTypeFont/font-huge-notdef.bin";
 
 long peakResidentKilobytes() {
@@ -189,6 +192,12 @@ protected:
 TEST_F(LoaderBadInput, TextureLogsOneLineAndReturnsEmptyOrLoadsTheDecodedImage) {
     const std::string prefix = "[ERROR] Unable to load texture: ";
     const std::string formatError = ", format error!";
+    // The reasons: the loader's own, or SDL_image's.
+    const char* const notRegular = ". Reason: not a regular file";
+    const char* const unsupported = ". Reason: Unsupported image format";
+    const char* const pngError = ". Reason: Error reading the PNG file.";
+    const char* const pngCutShort = ". Reason: the PNG file is cut short";
+    const char* const cutShort = ". Reason: the image file is cut short";
     const struct {
         const char* name;
         std::function<std::string()> make;
@@ -196,21 +205,21 @@ TEST_F(LoaderBadInput, TextureLogsOneLineAndReturnsEmptyOrLoadsTheDecodedImage) 
         std::uint32_t width;
         std::uint32_t height;
     } cases[] = {
-        {"missing file", [&] { return dir.file("missing.png"); }, "", 0, 0},
+        {"missing file", [&] { return dir.file("missing.png"); }, ". Reason: no such file", 0, 0},
         {"directory",
          [&] {
              std::filesystem::create_directory(dir.file("folder.png"));
              return dir.file("folder.png");
          },
-         "", 0, 0},
+         notRegular, 0, 0},
         {"zero-byte file",
          [&] {
              writeFile(dir.file("empty.png"), "");
              return dir.file("empty.png");
          },
-         "", 0, 0},
-    // Opening it would wait for a writer for ever. Linux only: Windows has no named pipes in
-    // its file system (mkfifo).
+         unsupported, 0, 0},
+    // Opening it would wait for a writer for ever. Linux only: Windows has no
+    // named pipes in its file system (mkfifo).
 #ifndef _WIN32
         {"named pipe",
          [&] {
@@ -220,16 +229,16 @@ TEST_F(LoaderBadInput, TextureLogsOneLineAndReturnsEmptyOrLoadsTheDecodedImage) 
              }
              return path;
          },
-         "", 0, 0},
+         notRegular, 0, 0},
 #endif
-        {"device", [] { return devicePath; }, "", 0, 0},
-        {"truncated PNG", [&] { return truncatedPng(dir); }, "", 0, 0},
+        {"device", [] { return devicePath; }, notRegular, 0, 0},
+        {"truncated PNG", [&] { return truncatedPng(dir); }, pngError, 0, 0},
         // Each once kept the decoder reading past the end for ever.
-        {"PNG cut off inside a text chunk", [&] { return cutPng(dir, PngCut::InsideText); }, "", 0,
-         0},
-        {"PNG cut off right after a text chunk", [&] { return cutPng(dir, PngCut::AfterText); }, "",
-         0, 0},
-        {"corrupted IDAT chunk", [&] { return corruptedPng(dir); }, "", 0, 0},
+        {"PNG cut off inside a text chunk", [&] { return cutPng(dir, PngCut::InsideText); },
+         pngCutShort, 0, 0},
+        {"PNG cut off right after a text chunk", [&] { return cutPng(dir, PngCut::AfterText); },
+         pngError, 0, 0},
+        {"corrupted IDAT chunk", [&] { return corruptedPng(dir); }, pngError, 0, 0},
         {"paletted PNG",
          [&] {
              OmbrixTest::writePng(dir.file("paletted.png"), 2, 1, PngColour::Palette, {0, 1},
@@ -244,8 +253,8 @@ TEST_F(LoaderBadInput, TextureLogsOneLineAndReturnsEmptyOrLoadsTheDecodedImage) 
              return dir.file("grey.png");
          },
          formatError.c_str(), 0, 0},
-        // The decoder turns grey with alpha into RGBA and strips 16-bit samples to 8 bits, so
-        // these arrive as 32- and 24-bit images.
+        // The decoder turns grey with alpha into RGBA and strips 16-bit samples
+        // to 8 bits, so these arrive as 32- and 24-bit images.
         {"grey PNG with alpha",
          [&] {
              OmbrixTest::writePng(dir.file("grey-alpha.png"), 4, 4, PngColour::GreyAlpha,
@@ -285,11 +294,11 @@ TEST_F(LoaderBadInput, TextureLogsOneLineAndReturnsEmptyOrLoadsTheDecodedImage) 
              writeFile(dir.file("text.png"), "not an image\n");
              return dir.file("text.png");
          },
-         "", 0, 0},
+         unsupported, 0, 0},
         {"BMP with a .png name", [&] { return bmpNamedPng(dir); }, nullptr, 3, 2},
         {"TGA whole", [&] { return cutTga(dir, 0); }, nullptr, 3, 2},
         // The decoder made the missing pixels black and reported success.
-        {"TGA cut short by a byte", [&] { return cutTga(dir, 1); }, "", 0, 0},
+        {"TGA cut short by a byte", [&] { return cutTga(dir, 1); }, cutShort, 0, 0},
         {"run-length coded TGA", [&] { return runLengthTga(dir.file("runs.tga"), 300, 2); },
          nullptr, 300, 2},
         {"GIMP XCF signature alone, decoded as 0 x 0 pixels",
@@ -297,7 +306,7 @@ TEST_F(LoaderBadInput, TextureLogsOneLineAndReturnsEmptyOrLoadsTheDecodedImage) 
              writeFile(dir.file("empty.png"), std::string("gimp xcf file", 14));
              return dir.file("empty.png");
          },
-         "", 0, 0},
+         ". Reason: the image has no pixels", 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -323,23 +332,28 @@ TEST_F(LoaderBadInput, TextureLogsOneLineAndReturnsEmptyOrLoadsTheDecodedImage) 
     }
 }
 
-// A damaged header must not make a decoder allocate and fill what the file cannot hold.
+// A damaged header must not make a decoder allocate and fill what the file
+// cannot hold.
 TEST_F(LoaderBadInput, TextureRefusesSizesTheFileCannotHoldWithoutReservingThem) {
     const struct {
         const char* name;
         std::function<std::string()> make;
+        const char* reason;
     } cases[] = {
         {"PNG text chunk declaring 1 GiB",
          [&] {
              OmbrixTest::writeCutPng(dir.file("huge-text.png"), PngCut::InsideHugeText);
              return dir.file("huge-text.png");
-         }},
+         },
+         "the PNG file is cut short"},
         {"BMP declaring 16384 x 16384 pixels",
          [&] {
              OmbrixTest::writeBmp(dir.file("huge.bmp"), 3, 2, pixels(3, 2, PngColour::Rgba));
              return declaringHugeImage(dir.file("huge.bmp"), 18, 4);
-         }},
-        // Found by fuzzing: the decoder reads stored rows whatever the compression field says.
+         },
+         "the image file is cut short"},
+        // Found by fuzzing: the decoder reads stored rows whatever the
+        // compression field says.
         {"BMP of an unknown compression declaring 16384 x 16384 pixels",
          [&] {
              const std::string path = dir.file("unknown-compression.bmp");
@@ -349,14 +363,17 @@ TEST_F(LoaderBadInput, TextureRefusesSizesTheFileCannotHoldWithoutReservingThem)
              bytes[31] = 0x3C;
              writeFile(path, bytes);
              return path;
-         }},
+         },
+         "the image file is cut short"},
         {"run-length coded TGA of 16384 x 16384 pixels in one run",
-         [&] { return runLengthTga(dir.file("huge-runs.tga"), 16384, 16384, 1); }},
+         [&] { return runLengthTga(dir.file("huge-runs.tga"), 16384, 16384, 1); },
+         "the image file is cut short"},
         {"TGA declaring 16384 x 16384 pixels",
          [&] {
              OmbrixTest::writeTga(dir.file("huge.tga"), 3, 2, pixels(3, 2, PngColour::Rgba), 32);
              return declaringHugeImage(dir.file("huge.tga"), 12, 2);
-         }},
+         },
+         "the image file is cut short"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -365,31 +382,35 @@ TEST_F(LoaderBadInput, TextureRefusesSizesTheFileCannotHoldWithoutReservingThem)
         log.clear();
         EXPECT_FALSE(Ombrix::Texture::load(path));
         EXPECT_LT(peakResidentKilobytes() - before, 64 * 1024);
-        EXPECT_EQ(log.lines(), std::vector<std::string>{"[ERROR] Unable to load texture: " + path});
+        EXPECT_EQ(log.lines(), std::vector<std::string>{"[ERROR] Unable to load texture: " + path +
+                                                        ". Reason: " + c.reason});
     }
 }
 
 TEST_F(LoaderBadInput, FontLogsOneFreeTypeLineAndReturnsEmptyOrLoadsTheFace) {
+    const std::string notRegular = "not a regular file";
     const struct {
         const char* name;
         std::function<std::string()> make;
-        const char* line; // nullptr when the font loads
+        const char* text;        // after "Error loading font file: "; nullptr when the font loads
+        std::string reason = {}; // after the file, if any
     } cases[] = {
-        {"missing file", [&] { return dir.file("missing.ttf"); },
-         "[ERROR] Error loading font file: cannot open resource"},
+        {"missing file", [&] { return dir.file("missing.ttf"); }, "cannot open resource",
+         "no such file"},
         {"zero-byte file",
          [&] {
              writeFile(dir.file("empty.ttf"), "");
              return dir.file("empty.ttf");
          },
-         "[ERROR] Error loading font file: unknown file format"},
+         "unknown file format"},
         {"font cut before its metrics", [&] { return truncatedFont(dir.file("cut-4k.ttf"), 4000); },
-         "[ERROR] Error loading font file: horizontal metrics (hmtx) table missing"},
-        // FreeType reads outlines lazily and takes those past the end of the file as empty.
+         "horizontal metrics (hmtx) table missing"},
+        // FreeType reads outlines lazily and takes those past the end of the file
+        // as empty.
         {"font cut inside its outlines",
          [&] { return truncatedFont(dir.file("cut-20k.ttf"), 20000); }, nullptr},
         {"random bytes", [&] { return randomBytes(dir.file("random.ttf"), 4096); },
-         "[ERROR] Error loading font file: unknown file format"},
+         "unknown file format"},
         {"OpenType font with CFF outlines",
          [&] {
              OmbrixTest::writeCffFont(dir.file("square.otf"));
@@ -402,7 +423,7 @@ TEST_F(LoaderBadInput, FontLogsOneFreeTypeLineAndReturnsEmptyOrLoadsTheFace) {
              std::filesystem::create_directory(dir.file("folder.ttf"));
              return dir.file("folder.ttf");
          },
-         "[ERROR] Error loading font file: cannot open resource"},
+         "cannot open resource", notRegular},
 #ifndef _WIN32 // Windows has no named pipes in its file system (mkfifo).
         {"named pipe",
          [&] {
@@ -411,20 +432,20 @@ TEST_F(LoaderBadInput, FontLogsOneFreeTypeLineAndReturnsEmptyOrLoadsTheFace) {
              }
              return dir.file("pipe.ttf");
          },
-         "[ERROR] Error loading font file: cannot open resource"},
+         "cannot open resource", notRegular},
 #endif
-        {"device", [] { return devicePath; },
-         "[ERROR] Error loading font file: cannot open resource"},
+        {"device", [] { return devicePath; }, "cannot open resource", notRegular},
         // Its glyphs would all come out empty.
         {"bitmap-only font without a 24-point strike",
          [&] {
              OmbrixTest::writeBdfFont(dir.file("strike.bdf"));
              return dir.file("strike.bdf");
          },
-         "[ERROR] Error loading font file: invalid pixel size"},
-        // Without a character map every code shows it: 128 textures of 2048 x 512 texels.
+         "invalid pixel size"},
+        // Without a character map every code shows it: 128 textures of 2048 x 512
+        // texels.
         {"font whose missing glyph is 35 em wide", [] { return hugeNotdefFont; },
-         "[ERROR] Error loading font file: glyph larger than 4 em"},
+         "glyph larger than 4 em"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -433,8 +454,11 @@ TEST_F(LoaderBadInput, FontLogsOneFreeTypeLineAndReturnsEmptyOrLoadsTheFace) {
         std::shared_ptr<Ombrix::FreeTypeFont> font;
         const GLuint kept =
             TextureProbe::namesKeptBy([&] { font = Ombrix::FreeTypeFont::load(path, 24); });
-        if (c.line != nullptr) {
-            EXPECT_EQ(log.lines(), std::vector<std::string>{c.line});
+        if (c.text != nullptr) {
+            EXPECT_EQ(log.lines(),
+                      std::vector<std::string>{
+                          "[ERROR] Error loading font file: " + std::string(c.text) + ". File: \"" +
+                          path + "\"" + (c.reason.empty() ? "" : ". Reason: " + c.reason)});
             EXPECT_FALSE(font);
             EXPECT_EQ(kept, 0u);
             continue;
@@ -445,16 +469,20 @@ TEST_F(LoaderBadInput, FontLogsOneFreeTypeLineAndReturnsEmptyOrLoadsTheFace) {
     }
 }
 
-// At the largest size the missing glyph would rasterise to 8856 x 3864 pixels, 33 MiB.
+// At the largest size the missing glyph would rasterise to 8856 x 3864 pixels,
+// 33 MiB.
 TEST_F(LoaderBadInput, FontRefusesAnOversizedGlyphBeforeRasterisingIt) {
-    // Without any bound the largest size would take tens of GiB: go no further then.
+    // Without any bound the largest size would take tens of GiB: go no further
+    // then.
     ASSERT_FALSE(Ombrix::FreeTypeFont::load(hugeNotdefFont, 24));
     log.clear();
     const long before = peakResidentKilobytes();
     EXPECT_FALSE(Ombrix::FreeTypeFont::load(hugeNotdefFont, Ombrix::FreeTypeFont::maxSize));
     EXPECT_LT(peakResidentKilobytes() - before, 8 * 1024);
     EXPECT_EQ(log.lines(),
-              std::vector<std::string>{"[ERROR] Error loading font file: glyph larger than 4 em"});
+              std::vector<std::string>{"[ERROR] Error loading font file: glyph larger than 4 em. "
+                                       "File: \"" +
+                                       hugeNotdefFont + "\""});
 }
 
 TEST_F(LoaderBadInput, CffFontDrawsItsSquareAndAGlyphWithoutColumns) {
@@ -463,11 +491,13 @@ TEST_F(LoaderBadInput, CffFontDrawsItsSquareAndAGlyphWithoutColumns) {
     const auto font = Ombrix::FreeTypeFont::load(path, 24);
     ASSERT_TRUE(font);
     EXPECT_TRUE(log.lines().empty());
-    // 1000 units to a 32-pixel em: the square is about 13 pixels wide, starting 3 pixels
-    // right of the pen, and the advance about 19 pixels. Unmapped codes get .notdef.
+    // 1000 units to a 32-pixel em: the square is about 13 pixels wide, starting 3
+    // pixels right of the pen, and the advance about 19 pixels. Unmapped codes
+    // get .notdef.
     EXPECT_NEAR(font->getTextWidth("A"), 19, 1);
     EXPECT_EQ(font->getTextWidth("B"), 0);
-    // The stroke's bitmap is 0 pixels wide and 13 rows high, with no buffer behind it.
+    // The stroke's bitmap is 0 pixels wide and 13 rows high, with no buffer
+    // behind it.
     EXPECT_NEAR(font->getTextWidth("|"), 6, 1);
     font->draw(20.0f, 50.0f, "A|", {1.0f, 1.0f, 1.0f, 1.0f});
     const auto frame = gl.read();
@@ -512,14 +542,17 @@ TEST_F(LoaderBadInput, ShaderLogsOneLineAndReturnsFalseOrCompilesWhatItRead) {
         writeFile(oversized, text + "\n");
     }
 
+    const std::string unable = "[ERROR] Error loading shader: ";
+    const std::string notRegular = ". Reason: not a regular file";
     const struct {
         const char* name;
         std::string path;
-        std::string line; // the whole line, or its start when `whole` is false; "" on success
+        std::string line; // the whole line, or its start when `whole` is false; ""
+                          // on success
         bool whole;
     } cases[] = {
-        {"missing file", missing, "[ERROR] Error loading shader: " + missing, true},
-        {"directory", folder, "[ERROR] Error loading shader: " + folder, true},
+        {"missing file", missing, unable + missing + ". Reason: no such file", true},
+        {"directory", folder, unable + folder + notRegular, true},
         // GL reads the source up to its first NUL.
         {"valid shader followed by NUL bytes", nulAfter, "", true},
         {"NUL byte first", nulFirst, "[ERROR] Compile log: 0:1(", false},
@@ -527,11 +560,11 @@ TEST_F(LoaderBadInput, ShaderLogsOneLineAndReturnsFalseOrCompilesWhatItRead) {
         {"does not compile", broken, "[ERROR] Compile log: 0:2(", false},
     // Opening a pipe blocks until a writer comes; reading /dev/zero never ends.
 #ifndef _WIN32
-        {"named pipe", pipe, "[ERROR] Error loading shader: " + pipe, true},
+        {"named pipe", pipe, unable + pipe + notRegular, true},
 #endif
-        {"device", devicePath, "[ERROR] Error loading shader: " + devicePath, true},
-        {"one byte over the size bound", oversized, "[ERROR] Error loading shader: " + oversized,
-         true},
+        {"device", devicePath, unable + devicePath + notRegular, true},
+        {"one byte over the size bound", oversized,
+         unable + oversized + ". Reason: larger than 8388608 bytes", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

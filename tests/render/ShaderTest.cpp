@@ -169,7 +169,8 @@ TEST_F(ShaderTest, MissingFileIsReportedAndLeavesTheShaderBuildable) {
     Ombrix::Shader shader;
     EXPECT_FALSE(shader.loadFromFile(GL_VERTEX_SHADER, "shaders/missing.vert"));
     EXPECT_EQ(log.lines(),
-              std::vector<std::string>{"[ERROR] Error loading shader: shaders/missing.vert"});
+              std::vector<std::string>{
+                  "[ERROR] Error loading shader: shaders/missing.vert. Reason: no such file"});
     EXPECT_EQ(shader.getProgram(), 0u);
 
     EXPECT_TRUE(shader.loadFromFile(GL_VERTEX_SHADER, "shaders/spriteShader.vert"));

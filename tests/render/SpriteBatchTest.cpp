@@ -475,16 +475,19 @@ int firstFlushWithoutShaders() {
     const auto texture = solid(images, "texture", red);
     const TempDir empty;
     const OmbrixTest::CurrentDirectory inside(empty.get());
+    const std::string failure = "Failed to create shader for sprite batch! File: "
+                                "\"shaders/spriteBatch.vert\". Working directory: \"" +
+                                std::filesystem::current_path().u8string() + "\"";
     OmbrixTest::LogCapture log;
     SpriteBatch batch;
     batch.begin();
     batch.draw(texture, 0.0f, 0.0f);
-    checks.expectRuntimeError([&] { batch.end(); }, "Failed to create shader for sprite batch!");
-    checks.expectEqual(
-        log.lines(),
-        std::vector<std::string>{"[ERROR] Error loading shader: shaders/spriteBatch.vert",
-                                 "[FATAL] Failed to create shader for sprite batch!"},
-        "log");
+    checks.expectRuntimeError([&] { batch.end(); }, failure);
+    checks.expectEqual(log.lines(),
+                       std::vector<std::string>{"[ERROR] Error loading shader: "
+                                                "shaders/spriteBatch.vert. Reason: no such file",
+                                                "[FATAL] " + failure},
+                       "log");
     log.clear();
     batch.begin();
     batch.draw(texture, 0.0f, 0.0f);

@@ -208,12 +208,15 @@ int firstDrawWithoutShaders() {
     // Neither shader file exists here: reading the fragment one would log it.
     const TempDir empty;
     const OmbrixTest::CurrentDirectory inside(empty.get());
+    const std::string failure = "Failed to create shader for sprite! File: "
+                                "\"shaders/spriteShader.vert\". Working directory: \"" +
+                                std::filesystem::current_path().u8string() + "\"";
     OmbrixTest::LogCapture log;
-    checks.expectRuntimeError([&] { Ombrix::Sprite::draw(texture, 0.0f, 0.0f); },
-                              "Failed to create shader for sprite!");
+    checks.expectRuntimeError([&] { Ombrix::Sprite::draw(texture, 0.0f, 0.0f); }, failure);
     checks.expectEqual(log.lines(),
-                       Lines{"[ERROR] Error loading shader: shaders/spriteShader.vert",
-                             "[FATAL] Failed to create shader for sprite!"},
+                       Lines{"[ERROR] Error loading shader: shaders/spriteShader.vert. Reason: no "
+                             "such file",
+                             "[FATAL] " + failure},
                        "log");
     // The set-up is not retried: later draws draw nothing and say nothing.
     log.clear();

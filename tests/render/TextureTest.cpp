@@ -239,8 +239,9 @@ TEST_F(TextureTest, RejectsWhatItCannotDecodeOrUploadWithoutCreatingATexture) {
         std::string path;
         std::string line;
     } cases[] = {
-        {missing, "[ERROR] Unable to load texture: " + missing},
-        {garbage, "[ERROR] Unable to load texture: " + garbage},
+        {missing, "[ERROR] Unable to load texture: " + missing + ". Reason: no such file"},
+        {garbage,
+         "[ERROR] Unable to load texture: " + garbage + ". Reason: Unsupported image format"},
         {paletted, "[ERROR] Unable to load texture: " + paletted + ", format error!"},
         {grey, "[ERROR] Unable to load texture: " + grey + ", format error!"},
     };

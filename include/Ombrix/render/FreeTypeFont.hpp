@@ -40,10 +40,12 @@ public:
     static constexpr int maxGlyphEms = 4;
 
     /// Loads the font at `path` at `size` points on a 96 dpi raster, an em of size * 4 / 3
-    /// pixels. Logs one Error line and returns an empty pointer when `size` is outside minSize
-    /// to maxSize, when `path` is no regular file, when FreeType fails (a font of bitmap strikes
-    /// alone does at sizes it has no strike for) or when a glyph is larger than maxGlyphEms.
-    /// Logs at Fatal and throws std::runtime_error when the font program cannot be built.
+    /// pixels. Needs the GL context: call it from loadContent() or later, never from
+    /// initialize(). Logs one Error line, naming the file, and returns an empty pointer when
+    /// there is no GL context yet, when `size` is outside minSize to maxSize, when `path` is no
+    /// regular file, when FreeType fails (a font of bitmap strikes alone does at sizes it has
+    /// no strike for) or when a glyph is larger than maxGlyphEms. Logs at Fatal and throws
+    /// std::runtime_error when the font program cannot be built.
     [[nodiscard]] static std::shared_ptr<FreeTypeFont> load(const std::string& path, int size);
 
     /// Draws `text` with the first glyph's origin at `x` and the baseline at `y`, in `colour`
@@ -63,7 +65,8 @@ public:
     [[nodiscard]] static int textureExtent(int extent);
 
 private:
-    [[nodiscard]] static bool buildGlyph(unsigned long code, FT_FaceRec_* face, int maxExtent,
+    [[nodiscard]] static bool buildGlyph(unsigned int index, FT_FaceRec_* face,
+                                         const std::string& path, int maxExtent,
                                          std::vector<float>& quads, unsigned int texture,
                                          int& advance);
     static void buildProgram();

@@ -8,9 +8,9 @@
 namespace Ombrix {
 
 /// One GLSL program, built exactly once: bind attributes, compile each stage, then link.
-/// From the first link attempt on, every building call is refused. Names and stages are GL's
-/// own values (GLuint, GLenum, GLint), spelt as plain integers so that this header needs no GL
-/// header.
+/// From the first link attempt on, every building call is refused. Compiling and linking need
+/// the GL context: from loadContent() on. Names and stages are GL's own values (GLuint, GLenum,
+/// GLint), spelt as plain integers so that this header needs no GL header.
 class Shader {
 public:
     /// Makes no GL call, so process-wide shaders can exist before any context does.
@@ -23,12 +23,14 @@ public:
     /// Records a location for a vertex input, applied by link(). False once created.
     [[nodiscard]] bool bindAttribute(const std::string& name, unsigned location);
     /// Compiles one stage (`type` GL_VERTEX_SHADER or GL_FRAGMENT_SHADER) and keeps it for
-    /// link(); logs the compile log and returns false on failure.
+    /// link(); logs the compile log and returns false on failure, and without a GL context.
     [[nodiscard]] bool compile(unsigned int type, const std::string& source);
-    /// Reads `path` (see readSource) and compiles it; false when the file cannot be read.
+    /// Reads `path` (see readSource) and compiles it; logs why and returns false when the file
+    /// cannot be read or there is no GL context yet.
     [[nodiscard]] bool loadFromFile(unsigned int type, const std::string& path);
     /// Creates and links the program; logs the link log and returns false on failure.
-    /// Either way the shader counts as created afterwards.
+    /// Either way the shader counts as created afterwards, unless there was no GL context to
+    /// create it in: then it logs that, returns false and may link later.
     [[nodiscard]] bool link();
 
     /// The location of uniform `name`, or -1 (logged once); every answer is cached.

@@ -20,10 +20,12 @@ public:
     Sprite(std::shared_ptr<Texture> texture, float x, float y);
     virtual ~Sprite() = default;
 
-    /// Draws the sprite. Throws std::runtime_error when the renderer cannot be set up.
+    /// Draws the sprite. Throws std::runtime_error when the renderer cannot be set up. Needs the
+    /// GL context: before it exists a draw logs that at Error and draws nothing, and the first
+    /// draw with a context sets the renderer up.
     void draw() const;
     /// Draws `texture` at (x, y) without keeping a sprite; throws as the constructor does
-    /// for an empty texture, before any GL call.
+    /// for an empty texture, before any GL call, and otherwise fails as draw() does.
     static void draw(const std::shared_ptr<Texture>& texture, float x, float y);
 
     /// The window projection: pixels (origin top left, y down) to clip space.

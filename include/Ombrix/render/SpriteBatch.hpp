@@ -62,7 +62,9 @@ public:
     /// Draws with `options`, the pivot at (x, y); fails as the draw above for an empty texture.
     void draw(const std::shared_ptr<Texture>& texture, float x, float y, const Options& options);
     /// Submits what was drawn since begin(). Throws std::runtime_error from the first flush of
-    /// the process when the program cannot be built; later flushes then draw nothing.
+    /// the process when the program cannot be built; later flushes then draw nothing. Needs the
+    /// GL context: before it exists a flush logs that at Error and drops its draws, and the
+    /// first flush with a context builds the program.
     void end();
     /// Draw calls issued between the last begin() and end().
     [[nodiscard]] int getDrawCalls() const { return drawCalls; }

@@ -17,9 +17,10 @@ public:
     ~Texture();
 
     /// Decodes an image of 24 bits without alpha or 32 bits with alpha, in whatever channel
-    /// order, and uploads it; a colour key becomes transparency. Leaves the caller's unpack state
-    /// as it was and the new texture bound. On failure logs the reason and returns an empty
-    /// pointer; no texture name is created then.
+    /// order, and uploads it; a colour key becomes transparency. Needs the GL context: call it
+    /// from loadContent() or later, never from initialize(). Leaves the caller's unpack state as
+    /// it was and the new texture bound. On failure, a missing context included, logs the path
+    /// and the reason and returns an empty pointer; no texture name is created then.
     [[nodiscard]] static std::shared_ptr<Texture> load(const std::string& path);
 
     [[nodiscard]] unsigned int getId() const { return id; }
