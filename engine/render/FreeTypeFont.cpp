@@ -3,6 +3,7 @@
 #include "engine/render/CurrentContext.hpp"
 #include "engine/render/GreyBitmap.hpp"
 #include "engine/render/QuadProgram.hpp"
+#include "engine/render/UnpackGuard.hpp"
 #include <Ombrix/events/EventManager.hpp>
 #include <Ombrix/log/Log.hpp>
 #include <Ombrix/render/FreeTypeFont.hpp>
@@ -40,21 +41,6 @@ struct GlyphDeleter {
 using LibraryPtr = std::unique_ptr<FT_LibraryRec_, LibraryDeleter>;
 using FacePtr = std::unique_ptr<FT_FaceRec_, FaceDeleter>;
 using GlyphPtr = std::unique_ptr<FT_GlyphRec_, GlyphDeleter>;
-
-// Glyph rows are packed at their own width, which is often not a multiple of 4 bytes.
-class TightUnpacking {
-public:
-    TightUnpacking() {
-        glGetIntegerv(GL_UNPACK_ALIGNMENT, &saved);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    }
-    TightUnpacking(const TightUnpacking&) = delete;
-    TightUnpacking& operator=(const TightUnpacking&) = delete;
-    ~TightUnpacking() { glPixelStorei(GL_UNPACK_ALIGNMENT, saved); }
-
-private:
-    GLint saved = 4;
-};
 
 Shader fontShader;
 
@@ -185,7 +171,8 @@ std::shared_ptr<FreeTypeFont> FreeTypeFont::load(const std::string& path, int si
     std::vector<float> quads;
     quads.reserve(glyphCount * 16);
     {
-        const TightUnpacking unpacking;
+        // Glyph rows are packed at their own width, which is often not a multiple of 4 bytes.
+        const detail::UnpackGuard unpack(0, 1);
         for (FT_ULong code = 0; code < glyphCount; ++code) {
             if (!buildGlyph(FT_Get_Char_Index(face.get(), code), face.get(), path, maxExtent, quads,
                             font->textures[code], font->advances[code])) {
