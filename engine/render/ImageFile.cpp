@@ -1,6 +1,7 @@
 #include "engine/render/ImageFile.hpp"
 
 #include "engine/core/RegularFile.hpp"
+#include "engine/render/AlphaMend.hpp"
 
 #include <SDL_image.h>
 
@@ -199,7 +200,7 @@ bool tgaPixelsFit(const std::uint8_t* header, std::uint64_t size) {
 // Whether a BMP or TGA file can hold the pixels its header declares. Their decoders allocate and
 // clear the whole image before reading a pixel, so a few bytes could cost a gigabyte: SDL's BMP
 // reader then fails at the first short row, and SDL_image's TGA reader (used only when the name
-// says TGA) even reports success with what is missing read as
+// says TGA and no signature tells otherwise) even reports success with what is missing read as
 // zeros. A file cut short fails now, before that. The file is left at its start.
 bool pixelsFit(SDL_RWops* file, const char* type) {
     const Sint64 size = SDL_RWsize(file);
@@ -217,6 +218,20 @@ bool pixelsFit(SDL_RWops* file, const char* type) {
         return tgaPixelsFit(header, static_cast<std::uint64_t>(size));
     }
     return true;
+}
+
+// Whether SDL_image knows the content by its own signature. Its one format without one, TGA,
+// is taken only when the type says so, and is tried before every other: a file named .tga must
+// be read by what it holds.
+bool recognised(SDL_RWops* file) {
+    for (const auto is : {IMG_isAVIF, IMG_isCUR, IMG_isICO, IMG_isBMP, IMG_isGIF, IMG_isJPG,
+                          IMG_isJXL, IMG_isLBM, IMG_isPCX, IMG_isPNG, IMG_isPNM, IMG_isSVG,
+                          IMG_isTIF, IMG_isXCF, IMG_isXPM, IMG_isXV, IMG_isWEBP, IMG_isQOI}) {
+        if (is(file) != 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // libjpeg hands a CMYK (or YCCK) JPEG over as stored, four bytes C, M, Y, K a pixel in
@@ -259,16 +274,19 @@ ImageFile::SurfacePtr ImageFile::decode(const std::string& path) {
         return nullptr;
     }
     const auto dot = path.rfind('.');
-    const char* type = dot == std::string::npos ? nullptr : path.c_str() + dot + 1;
+    const char* type =
+        dot == std::string::npos || recognised(file.get()) ? nullptr : path.c_str() + dot + 1;
     if (!pixelsFit(file.get(), type)) {
         SDL_SetError("the image file is cut short");
         return nullptr;
     }
     const bool jpeg = IMG_isJPG(file.get()) != 0;
-    SurfacePtr surface(IMG_LoadTyped_RW(file.release(), 1, type));
+    const detail::AlphaMend alpha(file.get());
+    SurfacePtr surface(IMG_LoadTyped_RW(file.get(), 0, type));
     if (!surface) {
         return nullptr;
     }
+    alpha.apply(file.get(), *surface);
     // SDL_image "decodes" a bare GIMP XCF signature as a 0 x 0 image.
     if (surface->w == 0 || surface->h == 0) {
         SDL_SetError("the image has no pixels");

@@ -296,6 +296,13 @@ TEST_F(LoaderBadInput, TextureLogsOneLineAndReturnsEmptyOrLoadsTheDecodedImage) 
          },
          unsupported, 0, 0},
         {"BMP with a .png name", [&] { return bmpNamedPng(dir); }, nullptr, 3, 2},
+        // Refused before: the name made the TGA size bound and the TGA decoder read it.
+        {"JPEG with a .tga name",
+         [&] {
+             std::filesystem::copy_file(OMBRIX_RENDER_FIXTURES "/cmyk.jpg", dir.file("photo.tga"));
+             return dir.file("photo.tga");
+         },
+         nullptr, 32, 8},
         {"TGA whole", [&] { return cutTga(dir, 0); }, nullptr, 3, 2},
         // The decoder made the missing pixels black and reported success.
         {"TGA cut short by a byte", [&] { return cutTga(dir, 1); }, cutShort, 0, 0},

@@ -3,12 +3,15 @@
 #include "support/TextureProbe.hpp"
 #include "support/files/BmpFile.hpp"
 #include "support/files/FileContents.hpp"
+#include "support/files/IconFile.hpp"
 #include "support/files/PngFile.hpp"
 #include "support/files/TgaFile.hpp"
+#include "support/files/TiffFile.hpp"
 
 #include <Ombrix/render/Sprite.hpp>
 #include <Ombrix/render/Texture.hpp>
 
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -140,6 +143,84 @@ TEST_F(TextureTest, UploadsBmpAndTgaImagesInTheirOwnColours) {
         EXPECT_EQ(texture->getWidth(), static_cast<std::uint32_t>(c.width));
         EXPECT_EQ(texture->getHeight(), static_cast<std::uint32_t>(c.height));
         EXPECT_EQ(texels(*texture), c.alpha ? rgba : opaque(rgba));
+        EXPECT_TRUE(log.lines().empty());
+    }
+}
+
+// The decoder ORs the AND mask into every icon image, which turned the translucent texels of a
+// 32-bit image opaque. An image whose alpha is 0 throughout keeps the mask, as on Windows.
+TEST_F(TextureTest, IconsAndCursorsOf32BitsKeepTheirOwnAlpha) {
+    auto rgba = pattern(6, 4, PngColour::Rgba);
+    rgba[3] = 0; // one texel wholly transparent: set in the mask
+    std::vector<std::uint8_t> masked = opaque(rgba);
+    masked[3] = 0;
+    const struct {
+        const char* name;
+        OmbrixTest::IconType type;
+        bool alpha;
+        std::vector<std::uint8_t> expected;
+    } cases[] = {
+        {"icon", OmbrixTest::IconType::Icon, true, rgba},
+        {"cursor", OmbrixTest::IconType::Cursor, true, rgba},
+        {"icon without alpha, the mask alone", OmbrixTest::IconType::Icon, false, masked},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file("image.ico");
+        OmbrixTest::writeIcon(path, c.type, 6, 4, rgba, c.alpha);
+        const auto texture = Ombrix::Texture::load(path);
+        ASSERT_TRUE(texture);
+        const auto got = texels(*texture);
+        ASSERT_EQ(got.size(), c.expected.size());
+        for (std::size_t i = 0; i < got.size(); i += 4) {
+            SCOPED_TRACE("texel " + std::to_string(i / 4));
+            // A transparent texel's colour is not seen.
+            const std::size_t channels = c.expected[i + 3] == 0 ? 1 : 4;
+            for (std::size_t channel = 4 - channels; channel < 4; ++channel) {
+                EXPECT_EQ(got[i + channel], c.expected[i + channel]) << "channel " << channel;
+            }
+        }
+        EXPECT_TRUE(log.lines().empty());
+    }
+}
+
+// libtiff's RGBA reader, which the decoder uses, premultiplies unassociated alpha: translucent
+// texels came out too dark under straight-alpha blending. Associated alpha is stored
+// premultiplied and arrives as stored.
+TEST_F(TextureTest, TiffTexelsArriveAsTheFileHoldsThem) {
+    if ((IMG_Init(IMG_INIT_TIF) & IMG_INIT_TIF) == 0) {
+        GTEST_SKIP() << "this SDL_image reads no TIFF (the Windows build has no libtiff)";
+    }
+    // Alpha from 255 down to 105: above 85 a value premultiplied to 8 bits comes back within 1.
+    const auto rgba = pattern(5, 3, PngColour::Rgba);
+    std::vector<std::uint8_t> premultiplied = rgba;
+    for (std::size_t i = 0; i < premultiplied.size(); i += 4) {
+        for (std::size_t channel = 0; channel < 3; ++channel) {
+            premultiplied[i + channel] =
+                static_cast<std::uint8_t>((rgba[i + channel] * rgba[i + 3] + 127) / 255);
+        }
+    }
+    const struct {
+        const char* name;
+        OmbrixTest::TiffAlpha kind;
+        const std::vector<std::uint8_t>& stored;
+    } cases[] = {
+        {"unassociated", OmbrixTest::TiffAlpha::Unassociated, rgba},
+        {"associated", OmbrixTest::TiffAlpha::Associated, premultiplied},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file("image.tif");
+        OmbrixTest::writeTiff(path, 5, 3, c.stored, c.kind);
+        const auto texture = Ombrix::Texture::load(path);
+        ASSERT_TRUE(texture);
+        const auto got = texels(*texture);
+        ASSERT_EQ(got.size(), c.stored.size());
+        int off = 0;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            off += std::abs(got[i] - c.stored[i]) > 1 ? 1 : 0;
+        }
+        EXPECT_EQ(off, 0) << "samples more than 1 away from the file's";
         EXPECT_TRUE(log.lines().empty());
     }
 }
