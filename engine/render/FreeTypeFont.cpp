@@ -14,7 +14,9 @@
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace Ombrix {
@@ -64,6 +66,61 @@ bool oversized(long width, long rows, int maxExtent, const std::string& path) {
                    std::to_string(FreeTypeFont::maxGlyphEms) + " em",
                path);
     return true;
+}
+
+// The pixel height FreeType matches against the strikes of a bitmap font for `size` points at
+// 96 dpi: the 26.6 height rounded to whole pixels.
+long requestedPixels(int size) {
+    return ((size * 64L * 96 + 36) / 72 + 32) / 64;
+}
+
+// "10 px (7.5 pt), 12 px (9 pt)": the strikes of a bitmap font, which FreeType takes only at
+// their own pixel height.
+std::string strikeSizes(FT_Face face) {
+    static const char* const quarters[] = {"", ".25", ".5", ".75"};
+    std::string sizes;
+    for (int i = 0; i < face->num_fixed_sizes; ++i) {
+        const long pixels = (face->available_sizes[i].y_ppem + 32) / 64;
+        sizes += (i == 0 ? "" : ", ") + std::to_string(pixels) + " px (" +
+                 std::to_string(pixels * 3 / 4) + quarters[pixels % 4] + " pt)";
+    }
+    return sizes;
+}
+
+constexpr FT_ULong firstPrintable = 0x20;
+constexpr FT_ULong lastPrintable = 0x7E;
+
+bool reachesAscii(FT_Face face, FT_ULong base) {
+    for (FT_ULong code = firstPrintable + 1; code <= lastPrintable; ++code) {
+        if (FT_Get_Char_Index(face, base + code) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Where the printable codes 0x20-0x7E are looked up; nothing when no character map of the face
+// reaches them. FreeType selects a Unicode map whenever the face has one, and that choice
+// stands. Windows bitmap fonts and symbol fonts have none, and FreeType then selects nothing,
+// so that every code would show the missing glyph: take the symbol map, whose printable codes
+// Windows looks up at U+F020-U+F07E (or at the codes themselves), else the first map that
+// reaches printable ASCII, such as the one map of a Windows bitmap font.
+std::optional<FT_ULong> printableBase(FT_Face face) {
+    if (face->charmap != nullptr) {
+        return 0;
+    }
+    std::vector<FT_CharMap> maps(face->charmaps, face->charmaps + face->num_charmaps);
+    std::stable_partition(maps.begin(), maps.end(),
+                          [](FT_CharMap map) { return map->encoding == FT_ENCODING_MS_SYMBOL; });
+    for (const FT_CharMap map : maps) {
+        FT_Set_Charmap(face, map);
+        for (const FT_ULong base : {map->encoding == FT_ENCODING_MS_SYMBOL ? 0xF000UL : 0UL, 0UL}) {
+            if (reachesAscii(face, base)) {
+                return base;
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 std::map<int, std::string> buildErrorTable() {
@@ -152,7 +209,17 @@ std::shared_ptr<FreeTypeFont> FreeTypeFont::load(const std::string& path, int si
     // Fails for a font of bitmap strikes alone at a size it has no strike for.
     if (const FT_Error error = FT_Set_Char_Size(face.get(), size * 64, size * 64, 96, 96);
         error != 0) {
-        logFailure("Error loading font file: " + errorText(error), path);
+        std::string reason;
+        if (error == FT_Err_Invalid_Pixel_Size && face->num_fixed_sizes > 0) {
+            reason = "no bitmap of " + std::to_string(requestedPixels(size)) +
+                     " px; the font has " + strikeSizes(face.get());
+        }
+        logFailure("Error loading font file: " + errorText(error), path, reason);
+        return nullptr;
+    }
+    const std::optional<FT_ULong> base = printableBase(face.get());
+    if (!base) {
+        logFailure("Error loading font file: no character map reaches ASCII", path);
         return nullptr;
     }
     const int maxExtent = (maxGlyphEms * size * 96 + 71) / 72; // in pixels, rounded up
@@ -174,8 +241,10 @@ std::shared_ptr<FreeTypeFont> FreeTypeFont::load(const std::string& path, int si
         // Glyph rows are packed at their own width, which is often not a multiple of 4 bytes.
         const detail::UnpackGuard unpack(0, 1);
         for (FT_ULong code = 0; code < glyphCount; ++code) {
-            if (!buildGlyph(FT_Get_Char_Index(face.get(), code), face.get(), path, maxExtent, quads,
-                            font->textures[code], font->advances[code])) {
+            const bool printable = code >= firstPrintable && code <= lastPrintable;
+            const FT_UInt index = FT_Get_Char_Index(face.get(), printable ? *base + code : code);
+            if (!buildGlyph(index, face.get(), path, maxExtent, quads, font->textures[code],
+                            font->advances[code])) {
                 return nullptr;
             }
         }

@@ -1,14 +1,13 @@
-// What each loader makes of the files a user may put in data/: every row is a
-// small fixture written by the test, the one line the log must then hold (none
-// on success) and the result.
+// What each loader makes of the files a user may put in data/: every row is a small fixture
+// written by the test, the one line the log must then hold (none on success) and the result.
 
 #include "render/RenderFixture.hpp"
 #include "support/TempDir.hpp"
 #include "support/TextureProbe.hpp"
 #include "support/files/BdfFontFile.hpp"
 #include "support/files/BmpFile.hpp"
-#include "support/files/CffFontFile.hpp"
 #include "support/files/FileContents.hpp"
+#include "support/files/OpenTypeFontFile.hpp"
 #include "support/files/PngFile.hpp"
 #include "support/files/TgaFile.hpp"
 
@@ -39,6 +38,8 @@
 
 namespace {
 
+using OmbrixTest::FontCharacterMap;
+using OmbrixTest::FontOutlines;
 using OmbrixTest::PngColour;
 using OmbrixTest::PngCut;
 using OmbrixTest::readBytes;
@@ -73,8 +74,7 @@ std::string cutPng(const TempDir& dir, PngCut cut) {
     return path;
 }
 
-// A valid image with one byte of its IDAT data flipped, so that the chunk's CRC
-// is wrong.
+// A valid image with one byte of its IDAT data flipped, so that the chunk's CRC is wrong.
 std::string corruptedPng(const TempDir& dir) {
     const std::string path = dir.file("corrupted.png");
     OmbrixTest::writePng(path, 8, 8, PngColour::Rgb, pixels(8, 8, PngColour::Rgb));
@@ -103,8 +103,8 @@ std::string cutTga(const TempDir& dir, std::size_t missing) {
     return path;
 }
 
-// A grey-blue 24-bit run-length coded TGA of `width` x `height` pixels, in runs
-// of 128 at the most; `runs` of them, or as many as the pixels need.
+// A grey-blue 24-bit run-length coded TGA of `width` x `height` pixels, in runs of 128 at the
+// most; `runs` of them, or as many as the pixels need.
 std::string runLengthTga(const std::string& path, int width, int height,
                          std::optional<std::size_t> runs = std::nullopt) {
     Bytes bytes(18, 0);
@@ -125,9 +125,8 @@ std::string runLengthTga(const std::string& path, int width, int height,
     return path;
 }
 
-// A small image whose header then declares 16384 x 16384 pixels, about a
-// gigabyte, in little-endian fields of `fieldBytes` at `widthAt` and `widthAt +
-// fieldBytes`.
+// A small image whose header then declares 16384 x 16384 pixels, about a gigabyte, in
+// little-endian fields of `fieldBytes` at `widthAt` and `widthAt + fieldBytes`.
 std::string declaringHugeImage(const std::string& path, std::size_t widthAt,
                                std::size_t fieldBytes) {
     Bytes bytes = readBytes(path);
@@ -160,17 +159,24 @@ std::string randomBytes(const std::string& path, std::size_t count) {
     return path;
 }
 
-// A device, which no loader may open: /dev/zero would never end. Windows has no
-// such device; its NUL is no regular file either.
+// A device, which no loader may open: /dev/zero would never end. Windows has no such device;
+// its NUL is no regular file either.
 #ifdef _WIN32
 const std::string devicePath = "NUL";
 #else
 const std::string devicePath = "/dev/zero";
 #endif
 
-// Found by fuzzing: an outline font without a character map whose missing
-// glyph, 1107 x 483 pixels at 24 points, is far larger than its em.
+// Found by fuzzing: an outline font without a character map whose missing glyph, 1107 x 483
+// pixels at 24 points, is far larger than its em.
 const std::string hugeNotdefFont = OMBRIX_FUZZ_SEEDS "/FreeTypeFont/font-huge-notdef.bin";
+
+// The CFF fixture with an 'A' of 32,000 units, 32 em: at 24 points 1024 pixels square.
+std::string hugeSquareFont(const TempDir& dir) {
+    const std::string path = dir.file("huge-square.otf");
+    OmbrixTest::writeOpenTypeFont(path, {FontOutlines::Cff, FontCharacterMap::Unicode, 32000});
+    return path;
+}
 
 long peakResidentKilobytes() {
 #ifdef _WIN32
@@ -218,8 +224,8 @@ TEST_F(LoaderBadInput, TextureLogsOneLineAndReturnsEmptyOrLoadsTheDecodedImage) 
              return dir.file("empty.png");
          },
          unsupported, 0, 0},
-    // Opening it would wait for a writer for ever. Linux only: Windows has no
-    // named pipes in its file system (mkfifo).
+    // Opening it would wait for a writer for ever. Linux only: Windows has no named pipes in
+    // its file system (mkfifo).
 #ifndef _WIN32
         {"named pipe",
          [&] {
@@ -253,8 +259,8 @@ TEST_F(LoaderBadInput, TextureLogsOneLineAndReturnsEmptyOrLoadsTheDecodedImage) 
              return dir.file("grey.png");
          },
          formatError.c_str(), 0, 0},
-        // The decoder turns grey with alpha into RGBA and strips 16-bit samples
-        // to 8 bits, so these arrive as 32- and 24-bit images.
+        // The decoder turns grey with alpha into RGBA and strips 16-bit samples to 8 bits, so
+        // these arrive as 32- and 24-bit images.
         {"grey PNG with alpha",
          [&] {
              OmbrixTest::writePng(dir.file("grey-alpha.png"), 4, 4, PngColour::GreyAlpha,
@@ -339,8 +345,7 @@ TEST_F(LoaderBadInput, TextureLogsOneLineAndReturnsEmptyOrLoadsTheDecodedImage) 
     }
 }
 
-// A damaged header must not make a decoder allocate and fill what the file
-// cannot hold.
+// A damaged header must not make a decoder allocate and fill what the file cannot hold.
 TEST_F(LoaderBadInput, TextureRefusesSizesTheFileCannotHoldWithoutReservingThem) {
     const struct {
         const char* name;
@@ -359,8 +364,7 @@ TEST_F(LoaderBadInput, TextureRefusesSizesTheFileCannotHoldWithoutReservingThem)
              return declaringHugeImage(dir.file("huge.bmp"), 18, 4);
          },
          "the image file is cut short"},
-        // Found by fuzzing: the decoder reads stored rows whatever the
-        // compression field says.
+        // Found by fuzzing: the decoder reads stored rows whatever the compression field says.
         {"BMP of an unknown compression declaring 16384 x 16384 pixels",
          [&] {
              const std::string path = dir.file("unknown-compression.bmp");
@@ -412,15 +416,14 @@ TEST_F(LoaderBadInput, FontLogsOneFreeTypeLineAndReturnsEmptyOrLoadsTheFace) {
          "unknown file format"},
         {"font cut before its metrics", [&] { return truncatedFont(dir.file("cut-4k.ttf"), 4000); },
          "horizontal metrics (hmtx) table missing"},
-        // FreeType reads outlines lazily and takes those past the end of the file
-        // as empty.
+        // FreeType reads outlines lazily and takes those past the end of the file as empty.
         {"font cut inside its outlines",
          [&] { return truncatedFont(dir.file("cut-20k.ttf"), 20000); }, nullptr},
         {"random bytes", [&] { return randomBytes(dir.file("random.ttf"), 4096); },
          "unknown file format"},
         {"OpenType font with CFF outlines",
          [&] {
-             OmbrixTest::writeCffFont(dir.file("square.otf"));
+             OmbrixTest::writeOpenTypeFont(dir.file("square.otf"));
              return dir.file("square.otf");
          },
          nullptr},
@@ -442,16 +445,25 @@ TEST_F(LoaderBadInput, FontLogsOneFreeTypeLineAndReturnsEmptyOrLoadsTheFace) {
          "cannot open resource", notRegular},
 #endif
         {"device", [] { return devicePath; }, "cannot open resource", notRegular},
-        // Its glyphs would all come out empty.
+        // Its glyphs would all come out empty. The line says which sizes it has.
         {"bitmap-only font without a 24-point strike",
          [&] {
              OmbrixTest::writeBdfFont(dir.file("strike.bdf"));
              return dir.file("strike.bdf");
          },
-         "invalid pixel size"},
-        // Without a character map every code shows it: 128 textures of 2048 x 512
-        // texels.
-        {"font whose missing glyph is 35 em wide", [] { return hugeNotdefFont; },
+         "invalid pixel size", "no bitmap of 32 px; the font has 16 px (12 pt)"},
+        // Every code would show the missing glyph.
+        {"font without a character map",
+         [&] {
+             OmbrixTest::writeOpenTypeFont(dir.file("unmapped.ttf"),
+                                           {FontOutlines::TrueType, FontCharacterMap::None});
+             return dir.file("unmapped.ttf");
+         },
+         "no character map reaches ASCII"},
+        // 128 textures of 2048 x 512 texels, had it a character map.
+        {"font without a character map whose missing glyph is 35 em wide",
+         [] { return hugeNotdefFont; }, "no character map reaches ASCII"},
+        {"font whose 'A' is 32 em wide", [&] { return hugeSquareFont(dir); },
          "glyph larger than 4 em"},
     };
     for (const auto& c : cases) {
@@ -476,44 +488,59 @@ TEST_F(LoaderBadInput, FontLogsOneFreeTypeLineAndReturnsEmptyOrLoadsTheFace) {
     }
 }
 
-// At the largest size the missing glyph would rasterise to 8856 x 3864 pixels,
-// 33 MiB.
+// At the largest size the square would rasterise to 8192 x 8192 pixels, 64 MiB.
 TEST_F(LoaderBadInput, FontRefusesAnOversizedGlyphBeforeRasterisingIt) {
-    // Without any bound the largest size would take tens of GiB: go no further
-    // then.
-    ASSERT_FALSE(Ombrix::FreeTypeFont::load(hugeNotdefFont, 24));
+    const std::string path = hugeSquareFont(dir);
+    // Without any bound the largest size would take 64 MiB for each of a few glyphs: go no
+    // further then.
+    ASSERT_FALSE(Ombrix::FreeTypeFont::load(path, 24));
     log.clear();
     const long before = peakResidentKilobytes();
-    EXPECT_FALSE(Ombrix::FreeTypeFont::load(hugeNotdefFont, Ombrix::FreeTypeFont::maxSize));
+    EXPECT_FALSE(Ombrix::FreeTypeFont::load(path, Ombrix::FreeTypeFont::maxSize));
     EXPECT_LT(peakResidentKilobytes() - before, 8 * 1024);
     EXPECT_EQ(log.lines(),
               std::vector<std::string>{"[ERROR] Error loading font file: glyph larger than 4 em. "
                                        "File: \"" +
-                                       hugeNotdefFont + "\""});
+                                       path + "\""});
 }
 
-TEST_F(LoaderBadInput, CffFontDrawsItsSquareAndAGlyphWithoutColumns) {
-    const std::string path = dir.file("square.otf");
-    OmbrixTest::writeCffFont(path);
-    const auto font = Ombrix::FreeTypeFont::load(path, 24);
-    ASSERT_TRUE(font);
-    EXPECT_TRUE(log.lines().empty());
-    // 1000 units to a 32-pixel em: the square is about 13 pixels wide, starting 3
-    // pixels right of the pen, and the advance about 19 pixels. Unmapped codes
-    // get .notdef.
-    EXPECT_NEAR(font->getTextWidth("A"), 19, 1);
-    EXPECT_EQ(font->getTextWidth("B"), 0);
-    // The stroke's bitmap is 0 pixels wide and 13 rows high, with no buffer
-    // behind it.
-    EXPECT_NEAR(font->getTextWidth("|"), 6, 1);
-    font->draw(20.0f, 50.0f, "A|", {1.0f, 1.0f, 1.0f, 1.0f});
-    const auto frame = gl.read();
-    EXPECT_TRUE(frame.lit(29, 44));
-    EXPECT_FALSE(frame.lit(29, 30));
-    EXPECT_FALSE(frame.lit(40, 44));
-    EXPECT_FALSE(frame.lit(29, 52));
-    for (int x = 38; x < 50; ++x) {
-        EXPECT_FALSE(frame.lit(x, 40)) << "the stroke has no area, x " << x;
+// FreeType selects a Unicode map only: a font whose maps are others, as Windows bitmap and
+// symbol fonts have, showed the missing glyph for every code.
+TEST_F(LoaderBadInput, OpenTypeFontDrawsItsSquareAndAGlyphWithoutColumnsThroughItsCharacterMap) {
+    const struct {
+        const char* name;
+        FontOutlines outlines;
+        FontCharacterMap map;
+    } cases[] = {
+        {"CFF, Unicode", FontOutlines::Cff, FontCharacterMap::Unicode},
+        {"TrueType, Unicode", FontOutlines::TrueType, FontCharacterMap::Unicode},
+        {"TrueType, symbol, at U+F020-U+F07E", FontOutlines::TrueType, FontCharacterMap::Symbol},
+        {"TrueType, Macintosh Roman alone", FontOutlines::TrueType, FontCharacterMap::MacRoman},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file("square.otf");
+        OmbrixTest::writeOpenTypeFont(path, {c.outlines, c.map});
+        log.clear();
+        const auto font = Ombrix::FreeTypeFont::load(path, 24);
+        ASSERT_TRUE(font);
+        EXPECT_TRUE(log.lines().empty());
+        // 1000 units to a 32-pixel em: the square is about 13 pixels wide, starting 3 pixels
+        // right of the pen, and the advance about 19 pixels. Unmapped codes get .notdef.
+        EXPECT_NEAR(font->getTextWidth("A"), 19, 1);
+        EXPECT_EQ(font->getTextWidth("B"), 0);
+        // The stroke's bitmap is 0 pixels wide and 13 rows high, with no buffer behind it.
+        EXPECT_NEAR(font->getTextWidth("|"), 6, 1);
+        gl.clear(0.0f, 0.0f, 0.0f);
+        font->draw(20.0f, 50.0f, "A|", {1.0f, 1.0f, 1.0f, 1.0f});
+        const auto frame = gl.read();
+        EXPECT_TRUE(frame.lit(29, 44));
+        EXPECT_FALSE(frame.lit(29, 30));
+        EXPECT_FALSE(frame.lit(40, 44));
+        EXPECT_FALSE(frame.lit(29, 52));
+        for (int x = 38; x < 50; ++x) {
+            EXPECT_FALSE(frame.lit(x, 40)) << "the stroke has no area, x " << x;
+        }
     }
 }
 
@@ -554,8 +581,7 @@ TEST_F(LoaderBadInput, ShaderLogsOneLineAndReturnsFalseOrCompilesWhatItRead) {
     const struct {
         const char* name;
         std::string path;
-        std::string line; // the whole line, or its start when `whole` is false; ""
-                          // on success
+        std::string line; // the whole line, or its start when `whole` is false; "" on success
         bool whole;
     } cases[] = {
         {"missing file", missing, unable + missing + ". Reason: no such file", true},

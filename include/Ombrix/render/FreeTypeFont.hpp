@@ -41,11 +41,15 @@ public:
 
     /// Loads the font at `path` at `size` points on a 96 dpi raster, an em of size * 4 / 3
     /// pixels. Needs the GL context: call it from loadContent() or later, never from
-    /// initialize(). Logs one Error line, naming the file, and returns an empty pointer when
-    /// there is no GL context yet, when `size` is outside minSize to maxSize, when `path` is no
-    /// regular file, when FreeType fails (a font of bitmap strikes alone does at sizes it has
-    /// no strike for) or when a glyph is larger than maxGlyphEms. Logs at Fatal and throws
-    /// std::runtime_error when the font program cannot be built.
+    /// initialize(). Codes are looked up in the Unicode map FreeType selects; a face without one
+    /// (a Windows bitmap or symbol font) uses its symbol map, printable ASCII at U+F020-U+F07E
+    /// as on Windows, else its first map that reaches printable ASCII. Logs one Error line,
+    /// naming the file, and returns an empty pointer when there is no GL context yet, when
+    /// `size` is outside minSize to maxSize, when `path` is no regular file, when FreeType fails
+    /// (a font of bitmap strikes alone does at sizes it has no strike for; the line lists those
+    /// it has), when no character map reaches printable ASCII or when a glyph is larger than
+    /// maxGlyphEms. Logs at Fatal and throws std::runtime_error when the font program cannot be
+    /// built.
     [[nodiscard]] static std::shared_ptr<FreeTypeFont> load(const std::string& path, int size);
 
     /// Draws `text` with the first glyph's origin at `x` and the baseline at `y`, in `colour`

@@ -1,7 +1,8 @@
-#include "support/files/CffFontFile.hpp"
+#include "support/files/OpenTypeFontFile.hpp"
 
 #include "support/files/FileContents.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <stdexcept>
@@ -24,7 +25,8 @@ void put32(Bytes& out, std::uint32_t value) {
     put16(out, static_cast<int>(value & 0xFFFF));
 }
 
-// A Type 2 charstring or DICT operand between -107 and 107, or up to +-1131.
+// A Type 2 charstring or DICT operand between -107 and 107, up to +-1131, or as a 16-bit
+// integer.
 void putNumber(Bytes& out, int value) {
     if (value >= -107 && value <= 107) {
         out.push_back(static_cast<std::uint8_t>(value + 139));
@@ -34,6 +36,9 @@ void putNumber(Bytes& out, int value) {
     } else if (value <= -108 && value >= -1131) {
         out.push_back(static_cast<std::uint8_t>((-value - 108) / 256 + 251));
         out.push_back(static_cast<std::uint8_t>((-value - 108) % 256));
+    } else if (value >= -32768 && value <= 32767) {
+        out.push_back(28);
+        put16(out, value & 0xFFFF);
     } else {
         throw std::invalid_argument("operand out of range");
     }
@@ -65,14 +70,17 @@ Bytes index(const std::vector<Bytes>& items) {
     return out;
 }
 
-Bytes cffTable() {
+Bytes cffTable(int squareUnits) {
     constexpr std::uint8_t endchar = 14;
     constexpr std::uint8_t rlineto = 5;
     constexpr std::uint8_t rmoveto = 21;
     const Bytes notdef = {endchar};
     Bytes square;
-    for (const auto& [dx, dy, op] : std::initializer_list<std::tuple<int, int, std::uint8_t>>{
-             {100, 0, rmoveto}, {400, 0, rlineto}, {0, 400, rlineto}, {-400, 0, rlineto}}) {
+    for (const auto& [dx, dy, op] :
+         std::initializer_list<std::tuple<int, int, std::uint8_t>>{{100, 0, rmoveto},
+                                                                   {squareUnits, 0, rlineto},
+                                                                   {0, squareUnits, rlineto},
+                                                                   {-squareUnits, 0, rlineto}}) {
         putNumber(square, dx);
         putNumber(square, dy);
         square.push_back(op);
@@ -148,27 +156,99 @@ Bytes hmtxTable() {
     return out;
 }
 
-Bytes maxpTable() {
+// Version 0.5 for CFF outlines; 1.0, with the limits the glyphs and the hinter need, for
+// TrueType ones.
+Bytes maxpTable(FontOutlines outlines) {
     Bytes out;
-    put32(out, 0x00005000);
-    put16(out, 3);
+    if (outlines == FontOutlines::Cff) {
+        put32(out, 0x00005000);
+        put16(out, 3);
+        return out;
+    }
+    put32(out, 0x00010000);
+    for (const int field : {3, 4, 1, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0}) {
+        put16(out, field);
+    }
     return out;
 }
 
-// A format 4 subtable under Windows Unicode BMP: 'A' to glyph 1, '|' to glyph 2.
-Bytes cmapTable() {
+// A simple glyph of one contour through `points`, all on the curve, x and y stored as 16-bit
+// deltas.
+Bytes contour(const std::vector<std::pair<int, int>>& points) {
     Bytes out;
-    for (const int field : {0, 1, 3, 1}) {
+    int xMin = points[0].first;
+    int yMin = points[0].second;
+    int xMax = xMin;
+    int yMax = yMin;
+    for (const auto& [x, y] : points) {
+        xMin = std::min(xMin, x);
+        yMin = std::min(yMin, y);
+        xMax = std::max(xMax, x);
+        yMax = std::max(yMax, y);
+    }
+    for (const int field : {1, xMin, yMin, xMax, yMax, static_cast<int>(points.size()) - 1, 0}) {
+        put16(out, field & 0xFFFF);
+    }
+    out.insert(out.end(), points.size(), 0x01); // on the curve
+    for (const bool vertical : {false, true}) {
+        int previous = 0;
+        for (const auto& [x, y] : points) {
+            const int value = vertical ? y : x;
+            put16(out, (value - previous) & 0xFFFF);
+            previous = value;
+        }
+    }
+    out.resize((out.size() + 3) / 4 * 4, 0);
+    return out;
+}
+
+// The glyphs as TrueType contours, clockwise, and their offsets in loca's short form (halved).
+std::pair<Bytes, Bytes> glyfAndLocaTables(int squareUnits) {
+    const int right = 100 + squareUnits;
+    const std::vector<Bytes> glyphs = {
+        {},
+        contour({{100, 0}, {100, squareUnits}, {right, squareUnits}, {right, 0}}),
+        contour({{0, 0}, {0, 400}}),
+    };
+    Bytes glyf;
+    Bytes loca;
+    for (const Bytes& glyph : glyphs) {
+        put16(loca, static_cast<int>(glyf.size() / 2));
+        glyf.insert(glyf.end(), glyph.begin(), glyph.end());
+    }
+    put16(loca, static_cast<int>(glyf.size() / 2));
+    return {glyf, loca};
+}
+
+// One subtable mapping 'A' to glyph 1 and '|' to glyph 2: format 4 under Windows Unicode BMP
+// or Windows symbol (the codes moved to U+F0xx), or format 0 under Macintosh Roman.
+Bytes cmapTable(FontCharacterMap map) {
+    Bytes out;
+    const bool mac = map == FontCharacterMap::MacRoman;
+    const int encoding = map == FontCharacterMap::Unicode ? 1 : 0;
+    for (const int field : {0, 1, mac ? 1 : 3, encoding}) {
         put16(out, field);
     }
     put32(out, 12);
+    if (mac) {
+        for (const int field : {0, 262, 0}) {
+            put16(out, field);
+        }
+        Bytes glyphs(256, 0);
+        glyphs['A'] = 1;
+        glyphs['|'] = 2;
+        out.insert(out.end(), glyphs.begin(), glyphs.end());
+        return out;
+    }
+    const int a = map == FontCharacterMap::Symbol ? 0xF000 + 'A' : 'A';
+    const int bar = map == FontCharacterMap::Symbol ? 0xF000 + '|' : '|';
     for (const int field : {4, 40, 0, 6, 4, 1, 2}) {
         put16(out, field);
     }
-    for (const int field : std::initializer_list<int>{'A', '|', 0xFFFF, 0, // end codes, pad
-                                                      'A', '|', 0xFFFF,    // start codes
-                                                      (1 - 'A') & 0xFFFF, (2 - '|') & 0xFFFF, 1, 0,
-                                                      0, 0}) { // deltas, range offsets
+    for (const int field : std::initializer_list<int>{a, bar, 0xFFFF, 0, // end codes, pad
+                                                      a, bar, 0xFFFF,    // start codes
+                                                      (1 - a) & 0xFFFF, (2 - bar) & 0xFFFF, 1, 0, 0,
+                                                      0}) { // deltas, range offsets
         put16(out, field);
     }
     return out;
@@ -176,14 +256,29 @@ Bytes cmapTable() {
 
 } // namespace
 
-void writeCffFont(const std::string& path) {
+void writeOpenTypeFont(const std::string& path, const OpenTypeFontOptions& options) {
+    const bool cff = options.outlines == FontOutlines::Cff;
+    const auto [glyf, loca] = glyfAndLocaTables(options.squareUnits);
     // Table records go in tag order.
-    const std::vector<std::pair<const char*, Bytes>> tables = {
-        {"CFF ", cffTable()},  {"cmap", cmapTable()}, {"head", headTable()},
-        {"hhea", hheaTable()}, {"hmtx", hmtxTable()}, {"maxp", maxpTable()},
-    };
+    std::vector<std::pair<const char*, Bytes>> tables;
+    if (cff) {
+        tables.emplace_back("CFF ", cffTable(options.squareUnits));
+    }
+    if (options.map != FontCharacterMap::None) {
+        tables.emplace_back("cmap", cmapTable(options.map));
+    }
+    if (!cff) {
+        tables.emplace_back("glyf", glyf);
+    }
+    tables.emplace_back("head", headTable());
+    tables.emplace_back("hhea", hheaTable());
+    tables.emplace_back("hmtx", hmtxTable());
+    if (!cff) {
+        tables.emplace_back("loca", loca);
+    }
+    tables.emplace_back("maxp", maxpTable(options.outlines));
     Bytes font;
-    put32(font, 0x4F54544F); // 'OTTO'
+    put32(font, cff ? 0x4F54544F : 0x00010000); // 'OTTO' or TrueType
     for (const int field : {static_cast<int>(tables.size()), 64, 2, 32}) {
         put16(font, field);
     }
