@@ -47,7 +47,7 @@ image_patterns=()
 while read -r group package path expected _; do
     case "$group" in '' | '#'*) continue ;; esac
     [[ $'\n'"${patterns[$package]:-}" == *$'\n'"$path"$'\n'* ]] || patterns[$package]+="$path"$'\n'
-    case "$expected" in exact | within:*) image_patterns+=("$package/$path") ;; esac
+    case "$expected" in exact | within:* | blended:*) image_patterns+=("$package/$path") ;; esac
 done <"$manifest"
 
 # A private apt state on the system's own Debian mirror, with its deb-src twin; the system's
@@ -154,6 +154,13 @@ done
 mkdir -p "$files/derived"
 "$convert" "$files/src:libjpeg-turbo/testimages/testorig.jpg" -colorspace CMYK \
     "$files/derived/testorig-cmyk.jpg"
+cp "$files/src:libjpeg-turbo/testimages/testorig.jpg" "$files/derived/testorig-jpeg.tga"
+icon="$files/tango-icon-theme/usr/share/icons/Tango/32x32/mimetypes/x-office-drawing-template.png"
+"$convert" "$icon" "ICO:$files/derived/x-office-drawing-template.ico"
+# ImageMagick 6 writes cursors as icons: set the type field (bytes 2-3) to 2, a cursor.
+cp "$files/derived/x-office-drawing-template.ico" "$files/derived/x-office-drawing-template.cur"
+printf '\002' | dd of="$files/derived/x-office-drawing-template.cur" bs=1 seek=2 conv=notrunc \
+    status=none
 
 # Each image as ImageMagick decodes it, frame by frame: FILE.sizes lists "width height
 # colourspace" per frame, FILE-N.rgba holds frame N as 8-bit RGBA rows, top first. Samples stay

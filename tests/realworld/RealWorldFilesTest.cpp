@@ -29,6 +29,7 @@
 namespace {
 
 using namespace OmbrixTest::RealWorld;
+using OmbrixTest::CharacterMap;
 using OmbrixTest::GlContext;
 using OmbrixTest::LogCapture;
 using OmbrixTest::ReferenceFont;
@@ -85,6 +86,13 @@ std::string describe(const std::string& token) {
         if (kind == "glyphs") {
             return "glyphs and widths equal FreeType's at " + sizeList(sizes);
         }
+        if (kind == "windows-glyphs") {
+            return "glyphs and widths equal FreeType's through the map Windows uses at " +
+                   sizeList(sizes);
+        }
+        if (kind == "strike-error") {
+            return "refused, invalid pixel size, with the font's sizes, at " + sizeList(sizes);
+        }
         if (kind == "refused-or-draws") {
             return "refused with FreeType's error, or draws text, at " + sizeList(sizes);
         }
@@ -96,8 +104,12 @@ std::string describe(const std::string& token) {
             texts.push_back("exact");
         } else if (startsWith(option, "within:")) {
             texts.push_back("within ±" + option.substr(7));
+        } else if (startsWith(option, "blended:")) {
+            texts.push_back("blended over black, within ±" + option.substr(8));
         } else if (option == "format-error") {
             texts.push_back("refused, format error!");
+        } else if (option == "loads") {
+            texts.push_back("loads (texels not compared)");
         } else {
             texts.push_back("refused");
         }
@@ -133,14 +145,19 @@ struct Difference {
     long texels = 0; // that differ at all
 };
 
-// Texels transparent in both carry no colour worth comparing: decoders differ there.
-Difference compare(const std::vector<std::uint8_t>& texels, const std::vector<std::uint8_t>& ref) {
+// Texels transparent in both carry no colour worth comparing: decoders differ there. Blended,
+// colours are compared as blending shows them over black, multiplied by their alpha.
+Difference compare(const std::vector<std::uint8_t>& texels, const std::vector<std::uint8_t>& ref,
+                   bool blended) {
+    const auto shown = [blended](const std::uint8_t* texel, std::size_t c) {
+        return blended ? (texel[c] * texel[3] + 127) / 255 : int{texel[c]};
+    };
     Difference difference;
     for (std::size_t i = 0; i + 3 < texels.size() && i + 3 < ref.size(); i += 4) {
         int largest = std::abs(texels[i + 3] - ref[i + 3]);
         if (texels[i + 3] != 0 || ref[i + 3] != 0) {
             for (std::size_t c = 0; c < 3; ++c) {
-                largest = std::max(largest, std::abs(texels[i + c] - ref[i + c]));
+                largest = std::max(largest, std::abs(shown(&texels[i], c) - shown(&ref[i], c)));
             }
         }
         difference.largest = std::max(difference.largest, largest);
@@ -154,13 +171,16 @@ Outcome loadedImage(const Input& input, const Ombrix::Texture& texture,
     const std::vector<std::uint8_t> texels = TextureProbe::texels(texture.getId());
     const std::string size =
         std::to_string(texture.getWidth()) + " x " + std::to_string(texture.getHeight());
+    const bool blended = std::any_of(options.begin(), options.end(), [](const std::string& option) {
+        return startsWith(option, "blended:");
+    });
     bool found = false;
     Difference best;
     for (const Image& frame : referenceFrames(input)) {
         if (frame.width == static_cast<int>(texture.getWidth()) &&
             frame.height == static_cast<int>(texture.getHeight()) &&
             frame.rgba.size() == texels.size()) {
-            const Difference difference = compare(texels, frame.rgba);
+            const Difference difference = compare(texels, frame.rgba, blended);
             if (!found || difference.largest < best.largest) {
                 best = difference;
             }
@@ -173,7 +193,8 @@ Outcome loadedImage(const Input& input, const Ombrix::Texture& texture,
     bool allowed = false;
     for (const auto& option : options) {
         allowed = allowed || (option == "exact" && best.largest == 0) ||
-                  (startsWith(option, "within:") && best.largest <= std::stoi(option.substr(7)));
+                  (startsWith(option, "within:") && best.largest <= std::stoi(option.substr(7))) ||
+                  (startsWith(option, "blended:") && best.largest <= std::stoi(option.substr(8)));
     }
     if (best.largest == 0) {
         return {allowed, "exact"};
@@ -193,6 +214,10 @@ Outcome checkImage(const Input& input, const std::string& token, LogCapture& log
     const GLuint kept =
         TextureProbe::namesKeptBy([&] { texture = Ombrix::Texture::load(input.path); });
     const auto lines = log.lines();
+    if (texture && expects("loads")) {
+        return {lines.empty() && kept == 1, "loads " + std::to_string(texture->getWidth()) + " x " +
+                                                std::to_string(texture->getHeight())};
+    }
     if (texture) {
         Outcome outcome = loadedImage(input, *texture, options);
         if (!lines.empty() || kept != 1) {
@@ -297,12 +322,12 @@ std::string firstLine(const LogCapture& log) {
     return lines.empty() ? "nothing logged" : lines.front();
 }
 
-Outcome checkGlyphs(const Input& input, const std::vector<int>& sizes, GlContext& gl,
-                    LogCapture& log) {
+Outcome checkGlyphs(const Input& input, const std::vector<int>& sizes, CharacterMap map,
+                    GlContext& gl, LogCapture& log) {
     std::vector<std::string> problems;
     for (const int points : sizes) {
         const std::string at = std::to_string(points) + " pt: ";
-        const auto reference = ReferenceFont::render(input.path, points);
+        const auto reference = ReferenceFont::render(input.path, points, map);
         log.clear();
         const auto font = Ombrix::FreeTypeFont::load(input.path, points);
         if (!reference) {
@@ -364,6 +389,25 @@ Outcome checkRefusedOrDraws(const Input& input, const std::vector<int>& sizes, G
     return outcome;
 }
 
+// A font of one strike that no whole point size reaches: refused, the line listing its sizes.
+Outcome checkStrikeError(const Input& input, const std::vector<int>& sizes, LogCapture& log) {
+    const std::string start = "[ERROR] Error loading font file: invalid pixel size. File: \"" +
+                              input.path + "\". Reason: no bitmap of ";
+    Outcome outcome{true, ""};
+    for (const int points : sizes) {
+        log.clear();
+        const auto font = Ombrix::FreeTypeFont::load(input.path, points);
+        const auto lines = log.lines();
+        const bool fine = !font && lines.size() == 1 && startsWith(lines[0], start) &&
+                          lines[0].find("; the font has ") != std::string::npos &&
+                          lines[0].find(" px (") != std::string::npos;
+        outcome.asExpected = outcome.asExpected && fine;
+        outcome.seen += (outcome.seen.empty() ? "" : "; ") + std::to_string(points) +
+                        " pt: " + (font ? "loads" : "refused: " + logged(log, input.path));
+    }
+    return outcome;
+}
+
 Outcome checkSizeError(const Input& input, const std::vector<int>& sizes, LogCapture& log) {
     Outcome outcome{true, ""};
     for (const int points : sizes) {
@@ -394,11 +438,16 @@ protected:
             return checkImage(input, token, log);
         }
         const auto [kind, sizes] = sizedToken(token);
-        if (kind == "glyphs") {
-            return checkGlyphs(input, sizes, gl, log);
+        if (kind == "glyphs" || kind == "windows-glyphs") {
+            return checkGlyphs(input, sizes,
+                               kind == "glyphs" ? CharacterMap::FreeTypes : CharacterMap::Windows,
+                               gl, log);
         }
         if (kind == "refused-or-draws") {
             return checkRefusedOrDraws(input, sizes, gl, log);
+        }
+        if (kind == "strike-error") {
+            return checkStrikeError(input, sizes, log);
         }
         return checkSizeError(input, sizes, log);
     }

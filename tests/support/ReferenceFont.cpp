@@ -34,7 +34,8 @@ std::vector<std::uint8_t> coverageOf(const FT_Bitmap& bitmap) {
 
 } // namespace
 
-std::optional<ReferenceFont> ReferenceFont::render(const std::string& path, int points) {
+std::optional<ReferenceFont> ReferenceFont::render(const std::string& path, int points,
+                                                   CharacterMap map) {
     FT_Library rawLibrary = nullptr;
     if (FT_Init_FreeType(&rawLibrary) != 0) {
         return std::nullopt;
@@ -48,10 +49,23 @@ std::optional<ReferenceFont> ReferenceFont::render(const std::string& path, int 
     if (FT_Set_Char_Size(face.get(), points * 64, points * 64, 96, 96) != 0) {
         return std::nullopt;
     }
+    FT_ULong printableBase = 0;
+    if (map == CharacterMap::Windows && face->charmap == nullptr) {
+        for (int i = 0; i < face->num_charmaps; ++i) {
+            if (face->charmaps[i]->encoding == FT_ENCODING_MS_SYMBOL) {
+                FT_Set_Charmap(face.get(), face->charmaps[i]);
+                printableBase = 0xF000;
+            }
+        }
+        if (face->charmap == nullptr && face->num_charmaps == 1) {
+            FT_Set_Charmap(face.get(), face->charmaps[0]);
+        }
+    }
     ReferenceFont font;
     for (FT_ULong code = 0; code < 128; ++code) {
         ReferenceGlyph glyph;
-        if (FT_Load_Char(face.get(), code, FT_LOAD_FORCE_AUTOHINT | FT_LOAD_RENDER) == 0) {
+        const FT_ULong lookup = code >= 0x20 && code <= 0x7E ? printableBase + code : code;
+        if (FT_Load_Char(face.get(), lookup, FT_LOAD_FORCE_AUTOHINT | FT_LOAD_RENDER) == 0) {
             const FT_GlyphSlot slot = face->glyph;
             glyph.left = slot->bitmap_left;
             glyph.top = slot->bitmap_top;

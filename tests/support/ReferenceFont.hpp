@@ -17,12 +17,22 @@ struct ReferenceGlyph {
     std::vector<std::uint8_t> coverage;
 };
 
+/// Which character map codes are looked up in.
+enum class CharacterMap {
+    /// The one FreeType selects (a Unicode map), or none.
+    FreeTypes,
+    /// As Windows draws a font without a Unicode map: its symbol map, the printable codes
+    /// 0x20-0x7E at U+F020-U+F07E, or else its only map.
+    Windows,
+};
+
 /// Codes 0-127 of a font rendered by FreeType alone, with the engine's settings: `points` on a
 /// 96 dpi raster, auto-hinted, normal anti-aliasing; one-bit strikes read as 0 or 255.
 class ReferenceFont {
 public:
     /// Nothing when FreeType cannot open the font or size it.
-    [[nodiscard]] static std::optional<ReferenceFont> render(const std::string& path, int points);
+    [[nodiscard]] static std::optional<ReferenceFont>
+    render(const std::string& path, int points, CharacterMap map = CharacterMap::FreeTypes);
 
     [[nodiscard]] const ReferenceGlyph& glyph(unsigned char code) const { return glyphs.at(code); }
     /// The sum of the advances of `text`.
