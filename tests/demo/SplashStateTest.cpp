@@ -60,6 +60,7 @@ TEST(SplashState, TimeLeftOfExactlyZeroDoesNotEndIt) {
 }
 
 TEST(SplashState, WithoutItsImageItLogsAndThrows) {
+    OmbrixTest::GlContext::get();
     OmbrixTest::WorkingCopy data({"splash.png"});
     OmbrixTest::LogCapture log;
     try {
