@@ -18,6 +18,7 @@
 #include <cstring>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace Ombrix {
 namespace {
@@ -114,10 +115,11 @@ std::optional<FT_ULong> printableBase(FT_Face face) {
                           [](FT_CharMap map) { return map->encoding == FT_ENCODING_MS_SYMBOL; });
     for (const FT_CharMap map : maps) {
         FT_Set_Charmap(face, map);
-        for (const FT_ULong base : {map->encoding == FT_ENCODING_MS_SYMBOL ? 0xF000UL : 0UL, 0UL}) {
-            if (reachesAscii(face, base)) {
-                return base;
-            }
+        if (map->encoding == FT_ENCODING_MS_SYMBOL && reachesAscii(face, 0xF000)) {
+            return 0xF000;
+        }
+        if (reachesAscii(face, 0)) {
+            return 0;
         }
     }
     return std::nullopt;
