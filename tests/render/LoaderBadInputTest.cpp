@@ -163,8 +163,11 @@ std::string randomBytes(const std::string& path, std::size_t count) {
 // its NUL is no regular file either.
 #ifdef _WIN32
 const std::string devicePath = "NUL";
+// The C++ library finds no file there at all.
+const std::string deviceReason = "no such file";
 #else
 const std::string devicePath = "/dev/zero";
+const std::string deviceReason = "not a regular file";
 #endif
 
 // Found by fuzzing: an outline font without a character map whose missing glyph, 1107 x 483
@@ -200,6 +203,7 @@ TEST_F(LoaderBadInput, TextureLogsOneLineAndReturnsEmptyOrLoadsTheDecodedImage) 
     const std::string formatError = ", format error!";
     // The reasons: the loader's own, or SDL_image's.
     const char* const notRegular = ". Reason: not a regular file";
+    const std::string device = ". Reason: " + deviceReason;
     const char* const unsupported = ". Reason: Unsupported image format";
     const char* const pngError = ". Reason: Error reading the PNG file.";
     const char* const pngCutShort = ". Reason: the PNG file is cut short";
@@ -237,7 +241,7 @@ TEST_F(LoaderBadInput, TextureLogsOneLineAndReturnsEmptyOrLoadsTheDecodedImage) 
          },
          notRegular, 0, 0},
 #endif
-        {"device", [] { return devicePath; }, notRegular, 0, 0},
+        {"device", [] { return devicePath; }, device.c_str(), 0, 0},
         {"truncated PNG", [&] { return truncatedPng(dir); }, pngError, 0, 0},
         // Each once kept the decoder reading past the end for ever.
         {"PNG cut off inside a text chunk", [&] { return cutPng(dir, PngCut::InsideText); },
@@ -444,7 +448,7 @@ TEST_F(LoaderBadInput, FontLogsOneFreeTypeLineAndReturnsEmptyOrLoadsTheFace) {
          },
          "cannot open resource", notRegular},
 #endif
-        {"device", [] { return devicePath; }, "cannot open resource", notRegular},
+        {"device", [] { return devicePath; }, "cannot open resource", deviceReason},
         // Its glyphs would all come out empty. The line says which sizes it has.
         {"bitmap-only font without a 24-point strike",
          [&] {
@@ -595,7 +599,7 @@ TEST_F(LoaderBadInput, ShaderLogsOneLineAndReturnsFalseOrCompilesWhatItRead) {
 #ifndef _WIN32
         {"named pipe", pipe, unable + pipe + notRegular, true},
 #endif
-        {"device", devicePath, unable + devicePath + notRegular, true},
+        {"device", devicePath, unable + devicePath + ". Reason: " + deviceReason, true},
         {"one byte over the size bound", oversized,
          unable + oversized + ". Reason: larger than 8388608 bytes", true},
     };
