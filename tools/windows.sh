@@ -184,9 +184,21 @@ wineserver -p
 trap 'wineserver -k || true' EXIT
 wineboot --init >"$out/wine.log" 2>&1
 "$triple-g++-posix" -O2 -static -o "$out/wine-desktop.exe" "$root/tools/wine_desktop.cpp"
-wine "$out/wine-desktop.exe" >"$out/wine-desktop.log" 2>>"$out/wine.log" &
-timeout 60 bash -c 'until grep -q "desktop ready" "$1"; do sleep 0.1; done' _ \
-    "$out/wine-desktop.log" || { echo "Wine's desktop did not start" >&2; exit 1; }
+# Its word comes through a pipe: "desktop ready", or the end of the pipe when it failed. How
+# long Wine takes on a busy machine is no sign of anything; the limit only ends a hung start.
+rm -f "$out/wine-desktop.pipe"
+mkfifo "$out/wine-desktop.pipe"
+wine "$out/wine-desktop.exe" >"$out/wine-desktop.pipe" 2>>"$out/wine.log" &
+# Kept open for the whole run: the program would die of writing into a pipe without a reader.
+exec {desktop}<"$out/wine-desktop.pipe"
+word=""
+asked=$SECONDS
+read -r -t 1800 word <&"$desktop" || true
+if [[ "${word%$'\r'}" != "desktop ready" ]]; then
+    echo "Wine's desktop did not start (${word:-no word}); see $out/wine.log" >&2
+    exit 1
+fi
+echo "Wine's desktop ready after $((SECONDS - asked)) s"
 
 stage "tests under Wine"
 export SDL_AUDIODRIVER=dummy
