@@ -164,9 +164,14 @@ cp "/usr/lib/gcc/$triple/"*-posix/{libstdc++-6,libgcc_s_seh-1}.dll \
     "/usr/$triple/lib/"{libwinpthread-1,zlib1}.dll "$prefix/bin/"
 
 stage "engine, demo and tests"
+# ctest runs each program through tools/wine_run.sh and wine-run.exe: Wine kills a process whose
+# Unix side is still ending half a second after its last Windows thread, and on a busy machine a
+# test that passed would then count as killed.
+"$triple-g++-posix" -O2 -static -o "$out/wine-run.exe" "$root/tools/wine_run.cpp"
 cmake -S "$root" -B "$build" "${cross[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DOMBRIX_WARNINGS_AS_ERRORS=ON -DOMBRIX_BUILD_DEMO=ON -DOMBRIX_BUILD_TESTS=ON \
-    -DOMBRIX_BUILD_BENCH=OFF -DOMBRIX_BUILD_FUZZ=OFF
+    -DOMBRIX_BUILD_BENCH=OFF -DOMBRIX_BUILD_FUZZ=OFF \
+    "-DCMAKE_CROSSCOMPILING_EMULATOR=$root/tools/wine_run.sh;$out/wine-run.exe"
 cmake --build "$build" -j"$jobs"
 
 stage "Wine"
