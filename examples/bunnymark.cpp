@@ -1,9 +1,8 @@
 // Bunny mark: thousands of bunnies bouncing about the window, each turning and tinted, animated
 // with frames cut from one sprite sheet, all drawn through one SpriteBatch in one draw call.
 // Click to add a thousand more where you click. Run it from data/ (the sheet is
-// images/bunnies.png, made by tools/make_bunny_sheet.py).
-//
-//   ombrix-bunnymark [--seconds N]   with --seconds, quits after N seconds and prints the count
+// images/bunnies.png, made by tools/make_bunny_sheet.py). The title tells how many there are;
+// on quitting it prints the count and the last frame rate.
 #include <Ombrix/core/Application.hpp>
 #include <Ombrix/events/EventHandlerContainer.hpp>
 #include <Ombrix/events/EventManager.hpp>
@@ -13,7 +12,7 @@
 
 #include <GL/glew.h>
 
-#include <cstdlib>
+#include <cstddef>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -48,8 +47,6 @@ struct Bunny {
 
 class BunnyMark : public Application {
 public:
-    explicit BunnyMark(float secondsToRun) : secondsToRun(secondsToRun) {}
-
     // --- set-up --------------------------------------------------------------------------------
 
     void initialize() override {
@@ -100,12 +97,6 @@ public:
                 b.y = half;
             }
         }
-        elapsed += dt;
-        // Steps still due in this loop iteration run after quit(): report once.
-        if (secondsToRun > 0.0f && elapsed >= secondsToRun && isRunning()) {
-            std::cout << "bunnies " << bunnies.size() << ", frames per second " << getFPS() << '\n';
-            quit();
-        }
     }
 
     // --- draw ----------------------------------------------------------------------------------
@@ -141,6 +132,8 @@ public:
         font->draw(12.0f, 24.0f, status, {1.0f, 1.0f, 1.0f, 1.0f});
     }
 
+    [[nodiscard]] std::size_t getCount() const { return bunnies.size(); }
+
 private:
     void addBunnies(float x, float y) {
         std::uniform_real_distribution<float> speed(-250.0f, 250.0f);
@@ -153,10 +146,9 @@ private:
             bunnies.push_back({x, y, speed(random), speed(random) - 200.0f, unit(random) * 360.0f,
                                spin(random), 0.5f + unit(random) * 0.5f, unit(random), tint});
         }
+        setTitle("Ombrix bunny mark: " + std::to_string(bunnies.size()) + " bunnies");
     }
 
-    float secondsToRun;
-    float elapsed = 0.0f;
     std::shared_ptr<Texture> sheet;
     std::shared_ptr<FreeTypeFont> font;
     SpriteBatch batch;
@@ -168,19 +160,15 @@ private:
 
 } // namespace
 
-// --- tear-down: run returns once the window is closed or the time is up -------------------------
+// --- tear-down: run returns once the window is closed --------------------------------------------
 
-int main(int argc, char** argv) {
-    float seconds = 0.0f;
-    if (argc == 3 && std::string(argv[1]) == "--seconds") {
-        seconds = std::strtof(argv[2], nullptr);
-    } else if (argc != 1) {
-        std::cerr << "usage: ombrix-bunnymark [--seconds N]\n";
-        return 2;
-    }
-    BunnyMark mark(seconds);
+int main(int, char**) {
+    BunnyMark mark;
     try {
-        return Application::run(&mark);
+        const int status = Application::run(&mark);
+        std::cout << "bunnies " << mark.getCount() << ", frames per second "
+                  << Application::getFPS() << '\n';
+        return status;
     } catch (const std::exception& error) {
         std::cerr << error.what() << '\n';
         return 1;

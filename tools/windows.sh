@@ -164,9 +164,14 @@ cp "/usr/lib/gcc/$triple/"*-posix/{libstdc++-6,libgcc_s_seh-1}.dll \
     "/usr/$triple/lib/"{libwinpthread-1,zlib1}.dll "$prefix/bin/"
 
 stage "engine, demo and tests"
+# ctest runs each program through tools/wine_run.sh and wine-run.exe: Wine kills a process whose
+# Unix side is still ending half a second after its last Windows thread, and on a busy machine a
+# test that passed would then count as killed.
+"$triple-g++-posix" -O2 -static -o "$out/wine-run.exe" "$root/tools/wine_run.cpp"
 cmake -S "$root" -B "$build" "${cross[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DOMBRIX_WARNINGS_AS_ERRORS=ON -DOMBRIX_BUILD_DEMO=ON -DOMBRIX_BUILD_TESTS=ON \
-    -DOMBRIX_BUILD_BENCH=OFF -DOMBRIX_BUILD_FUZZ=OFF
+    -DOMBRIX_BUILD_BENCH=OFF -DOMBRIX_BUILD_FUZZ=OFF \
+    "-DCMAKE_CROSSCOMPILING_EMULATOR=$root/tools/wine_run.sh;$out/wine-run.exe"
 cmake --build "$build" -j"$jobs"
 
 stage "Wine"
@@ -184,9 +189,21 @@ wineserver -p
 trap 'wineserver -k || true' EXIT
 wineboot --init >"$out/wine.log" 2>&1
 "$triple-g++-posix" -O2 -static -o "$out/wine-desktop.exe" "$root/tools/wine_desktop.cpp"
-wine "$out/wine-desktop.exe" >"$out/wine-desktop.log" 2>>"$out/wine.log" &
-timeout 60 bash -c 'until grep -q "desktop ready" "$1"; do sleep 0.1; done' _ \
-    "$out/wine-desktop.log" || { echo "Wine's desktop did not start" >&2; exit 1; }
+# Its word comes through a pipe: "desktop ready", or the end of the pipe when it failed. How
+# long Wine takes on a busy machine is no sign of anything; the limit only ends a hung start.
+rm -f "$out/wine-desktop.pipe"
+mkfifo "$out/wine-desktop.pipe"
+wine "$out/wine-desktop.exe" >"$out/wine-desktop.pipe" 2>>"$out/wine.log" &
+# Kept open for the whole run: the program would die of writing into a pipe without a reader.
+exec {desktop}<"$out/wine-desktop.pipe"
+word=""
+asked=$SECONDS
+read -r -t 1800 word <&"$desktop" || true
+if [[ "${word%$'\r'}" != "desktop ready" ]]; then
+    echo "Wine's desktop did not start (${word:-no word}); see $out/wine.log" >&2
+    exit 1
+fi
+echo "Wine's desktop ready after $((SECONDS - asked)) s"
 
 stage "tests under Wine"
 export SDL_AUDIODRIVER=dummy

@@ -24,6 +24,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # ctest runs the .exe files through Wine, and lists each test program's tests only when the
-# tests run, so that building needs no Wine.
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# tests run, so that building needs no Wine. tools/windows.sh gives an emulator of its own, which
+# keeps a program's exit status when Wine kills it as it ends (tools/wine_run.sh).
+if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+    set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+endif()
 set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)

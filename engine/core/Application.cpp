@@ -1,4 +1,5 @@
 #include "engine/core/LoopTimer.hpp"
+#include "engine/core/RunWithClock.hpp"
 #include "engine/core/SdlClock.hpp"
 #include "engine/core/StateMachine.hpp"
 #include "engine/events/InputTranslator.hpp"
@@ -12,6 +13,7 @@
 #include <SDL_image.h>
 #include <SDL_net.h>
 
+#include <optional>
 #include <utility>
 
 namespace Ombrix {
@@ -39,8 +41,9 @@ struct Runtime {
     bool running = false;
     std::unique_ptr<SDL_Window, WindowDeleter> window;
     std::unique_ptr<void, ContextDeleter> context;
-    SdlClock clock;
-    LoopTimer timer{clock};
+    SdlClock platformClock;
+    // Made by run() on the clock it was given; kept afterwards for its figures.
+    std::optional<LoopTimer> timer;
     StateMachine states;
 };
 
@@ -126,7 +129,7 @@ void iterate(LoopTarget& target) {
     while (SDL_PollEvent(&event) != 0) {
         InputTranslator::translate(event);
     }
-    runtime().timer.iterate(target);
+    runtime().timer->iterate(target);
     runtime().states.applyPending();
 }
 
@@ -142,6 +145,10 @@ void shutDown() {
 } // namespace
 
 int Application::run(Application* app) {
+    return detail::runWithClock(app, runtime().platformClock);
+}
+
+int detail::runWithClock(Application* app, Clock& clock) {
     Runtime& rt = runtime();
     if (rt.started) {
         return -1;
@@ -160,7 +167,8 @@ int Application::run(Application* app) {
 
     rt.running = true;
     app->loadContent();
-    rt.timer.start();
+    rt.timer.emplace(clock);
+    rt.timer->start();
 
     LoopTarget target(*app);
     while (rt.running) {
@@ -238,10 +246,12 @@ int Application::getHeight() {
     return runtime().height;
 }
 int Application::getFPS() {
-    return runtime().timer.getFPS();
+    const auto& timer = runtime().timer;
+    return timer ? timer->getFPS() : 0;
 }
 std::uint64_t Application::getIdleIterations() {
-    return runtime().timer.getIdleIterations();
+    const auto& timer = runtime().timer;
+    return timer ? timer->getIdleIterations() : 0;
 }
 bool Application::isRunning() {
     return runtime().running;

@@ -2,7 +2,9 @@
 #include "support/JournalState.hpp"
 #include "support/LogCapture.hpp"
 #include "support/ScriptedApp.hpp"
+#include "support/SteppingClock.hpp"
 
+#include "engine/core/RunWithClock.hpp"
 #include <Ombrix/core/Application.hpp>
 #include <Ombrix/events/EventManager.hpp>
 
@@ -10,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -23,6 +27,7 @@ using OmbrixTest::Journal;
 using OmbrixTest::JournalState;
 using OmbrixTest::LogCapture;
 using OmbrixTest::ScriptedApp;
+using OmbrixTest::SteppingClock;
 
 const std::string initializing = "[INFO] Ombrix Engine initializing.";
 const std::string initialized = "[INFO] Ombrix Engine initialized.";
@@ -108,10 +113,24 @@ TEST(ApplicationRun, QuitInLoadContentSkipsTheLoopButShutsDown) {
     OMBRIX_EXPECT_IN_OWN_PROCESS(quitFromLoadContent);
 }
 
-int loopOrder() {
+// How fast the loop's clock runs against the loop, and what a run that quits in its 40th update
+// then does: the iteration in progress completes, every step that was due in it included.
+struct Pace {
+    const char* name;
+    std::uint32_t millisecondsPerRead;
+    int updates;
+    int frames;
+};
+
+void PrintTo(const Pace& pace, std::ostream* out) {
+    *out << pace.name;
+}
+
+int loopOrder(const Pace& pace) {
     ChildChecks checks;
     ScriptedApp app;
     LogCapture log;
+    SteppingClock clock(pace.millisecondsPerRead);
     app.onLoadContent = [&app] {
         Application::setState(std::make_shared<JournalState>("S", app.journal));
     };
@@ -120,7 +139,7 @@ int loopOrder() {
             Application::quit();
         }
     };
-    checks.expectEqual(Application::run(&app), 0, "run returns 0 after quit");
+    checks.expectEqual(detail::runWithClock(&app, clock), 0, "run returns 0 after quit");
     checks.expectEqual(log.lines(), Journal{initializing, initialized}, "start-up lines");
     checks.expectEqual(app.lastDt, 0.005f, "dt is the 5 ms step");
 
@@ -142,28 +161,48 @@ int loopOrder() {
                           "app render, state render, post render");
         }
     }
-    checks.expectEqual(countOf(j, "app update"), 40, "updates until quit");
+    const Journal lastIteration{"app update", "S update",    "app render",
+                                "S render",   "post render", "S destroyed"};
+    checks.expect(j.size() >= lastIteration.size() &&
+                      Journal(j.end() - lastIteration.size(), j.end()) == lastIteration,
+                  "the last iteration ends with its frame, then the state is released");
+    checks.expectEqual(countOf(j, "app update"), pace.updates, "updates");
+    checks.expectEqual(countOf(j, "post render"), pace.frames, "frames");
     checks.expect(countOf(j, "S enter") == 1 && countOf(j, "S exit") == 0,
                   "no exit at the end of the run");
     return checks.result();
 }
 
-TEST(ApplicationRun, EachStepUpdatesAppThenStateAndEachFrameRendersAppStateOverlay) {
-    OMBRIX_EXPECT_IN_OWN_PROCESS(loopOrder);
+class ApplicationRunPace : public ::testing::TestWithParam<Pace> {};
+
+TEST_P(ApplicationRunPace, EachStepUpdatesAppThenStateAndEachFrameRendersAppStateOverlay) {
+    const Pace pace = GetParam();
+    OMBRIX_EXPECT_IN_OWN_PROCESS([=] { return loopOrder(pace); });
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    ApplicationRun, ApplicationRunPace,
+    ::testing::Values(
+        // The loop keeps up: one step, one frame and a sleep each iteration.
+        Pace{"KeepingUp", 1, 40, 40},
+        // Each iteration finds 30 ms gone (the first 15): three steps, then six at a time,
+        // so the 40th update falls in the iteration of the 40th to 45th.
+        Pace{"SixStepsBehind", 15, 45, 8}),
+    [](const ::testing::TestParamInfo<Pace>& info) { return info.param.name; });
 
 int iterationCompletesAfterPlatformQuit() {
     ChildChecks checks;
     ScriptedApp app;
+    SteppingClock clock(1);
     int keys = 0;
     app.onInitialize = [&] {
         auto manager = EventManager::instance();
         manager->addHandler(
             std::type_index(typeid(WindowClose)),
-            [&app](Event*) {
+            [&app, &clock](Event*) {
                 app.journal.push_back("close");
                 Application::setState(std::make_shared<JournalState>("B", app.journal));
-                SDL_Delay(12); // make sure a step is due after the events
+                clock.now += 12; // two steps are due after the events
             },
             false);
         manager->addHandler(
@@ -184,7 +223,7 @@ int iterationCompletesAfterPlatformQuit() {
         };
         Application::setState(first);
     };
-    checks.expectEqual(Application::run(&app), 0, "run returns 0");
+    checks.expectEqual(detail::runWithClock(&app, clock), 0, "run returns 0");
     const Journal& j = app.journal;
     const auto close = std::find(j.begin(), j.end(), "close");
     checks.expect(close != j.end(), "SDL_QUIT gave WindowClose");

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Runs the bunny-mark example for a few seconds on the current X display, clicks twice in its
-# window with real X input, and checks that it quit by itself with 3,000 bunnies and a clean log.
+# Runs the bunny-mark example on the current X display, clicks twice in its window with real X
+# input, then ends it, and checks that it ended normally with 3,000 bunnies and a clean log.
 #
 #   [OMBRIX_EMULATOR=wine] bunnymark.sh OMBRIX_BUNNYMARK DATA_DIR [SCREENSHOT.png]
 #
-# With SCREENSHOT it saves the window before it quits. With OMBRIX_EMULATOR it runs a Windows
-# build through that command (Wine). Needs xdotool and ImageMagick.
+# Each step waits for what the example shows, its title's count of bunnies, never for a time:
+# a busy machine only makes it slower. With SCREENSHOT it saves the window before ending it.
+# With OMBRIX_EMULATOR it runs a Windows build through that command (Wine), and ends the run
+# with Alt+F4 instead of SIGTERM, which Windows programs do not receive. Needs xdotool and
+# ImageMagick.
 set -euo pipefail
 
 program="$(realpath "$1")"
@@ -24,36 +27,51 @@ fail() {
     exit 1
 }
 
+# Seconds that only a hung program or X server takes, however busy the machine.
+limit=120
+
+# titled COUNT: the window once its title counts COUNT bunnies.
+titled() {
+    timeout "$limit" xdotool search --sync --onlyvisible --name "^Ombrix bunny mark: $1 bunnies\$" |
+        head -n 1
+}
+
 # A copy of data/, so that the example's log lands where no other test writes.
 cp -r "$data" "$work/run"
 cd "$work/run"
-"${emulator[@]}" "$program" --seconds 6 >stdout.txt 2>stderr.txt &
+"${emulator[@]}" "$program" >stdout.txt 2>stderr.txt &
 pid=$!
 
-wid=""
-for _ in $(seq 1 100); do
-    wid="$(xdotool search --onlyvisible --name '^Ombrix bunny mark$' 2>/dev/null | head -n 1 || true)"
-    [[ -n "$wid" ]] && break
-    kill -0 "$pid" 2>/dev/null || fail "the example ended before its window showed"
-    sleep 0.1
-done
-[[ -n "$wid" ]] || fail "no window within 10 s"
-
-sleep 1
+# The first thousand come with the content, once the loop is about to take input.
+wid="$(titled 1000)" && [[ -n "$wid" ]] || fail "no window with 1000 bunnies"
+count=1000
 for x in 200 600; do
-    xdotool mousemove --window "$wid" "$x" 300 click 1
-    sleep 0.3
+    timeout "$limit" xdotool mousemove --window "$wid" --sync "$x" 300 || fail "cannot move the pointer"
+    xdotool click 1
+    count=$((count + 1000))
+    [[ -n "$(titled "$count")" ]] || fail "no window with $count bunnies after a click"
 done
 if [[ -n "$shot" ]]; then
+    # Only for the picture: the frame rate shows once a second has gone.
     sleep 1.5
     import -window "$wid" "$shot"
 fi
 
+ending=SIGTERM
+if ((${#emulator[@]} > 0)); then
+    ending=Alt+F4
+fi
+if [[ "$ending" == SIGTERM ]]; then
+    kill -TERM "$pid"
+else
+    timeout "$limit" xdotool windowfocus --sync "$wid" || fail "cannot focus the window"
+    xdotool key alt+F4
+fi
 status=0
 wait "$pid" || status=$?
 pid=""
-((status == 0)) || fail "exit status $status"
-grep -q '^bunnies 3000, ' stdout.txt || fail "expected 3000 bunnies after two clicks"
+((status == 0)) || fail "exit status $status after $ending"
+tr -d '\r' <stdout.txt | grep -q '^bunnies 3000, ' || fail "expected 3000 bunnies after two clicks"
 if grep -E '\[(ERROR|FATAL)\]' ombrix.log >/dev/null; then
     fail "errors in the log"
 fi

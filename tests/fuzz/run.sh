@@ -85,7 +85,9 @@ for harness in "${harnesses[@]}"; do
     status=0
     # Large enough for a full-window image to decode, small enough to stop an absurd one.
     # The decoders' own warnings are noise here (fd 2 closed); findings still reach the log.
-    (cd "$build" && ASAN_OPTIONS="$(unwinding "$harness"):$allocation" "./tests/fuzz/ombrix-fuzz-$harness" -max_total_time="$seconds" -timeout=30 \
+    # libFuzzer's -timeout is wall-clock time: it only catches a hung unit, since a unit that a
+    # busy machine slows is no finding.
+    (cd "$build" && ASAN_OPTIONS="$(unwinding "$harness"):$allocation" "./tests/fuzz/ombrix-fuzz-$harness" -max_total_time="$seconds" -timeout=600 \
         -rss_limit_mb=4096 -print_final_stats=1 -close_fd_mask=2 \
         -artifact_prefix="$artifacts/" $(dictionary "$harness") "$corpus" "$seeds") \
         >"$log" 2>&1 || status=$?

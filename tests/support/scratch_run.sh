@@ -1,12 +1,15 @@
 # Sourced by the scripts that start a program on the X display: OMBRIX_EMULATOR as the command
 # that runs it (Wine for a Windows build), a scratch folder in $work, and on exit, however the
-# script ends, the program in $pid killed and the folder removed.
+# script ends, the program in $pid killed and the folder removed. Under tools/wine_run.sh, $pid
+# is that script and its child wine-run.exe takes the program with it when killed: the child
+# goes first.
 emulator=()
 read -ra emulator <<<"${OMBRIX_EMULATOR:-}"
 work="$(mktemp -d)"
 pid=""
 cleanup_scratch_run() {
     if [[ -n "$pid" ]] && kill -0 "$pid" 2>/dev/null; then
+        pkill -KILL -P "$pid" || true
         kill -KILL "$pid"
     fi
     rm -rf "$work"
