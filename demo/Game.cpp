@@ -5,7 +5,6 @@
 #include <Ombrix/log/Log.hpp>
 
 #include <GL/glew.h>
-#include <SDL.h>
 
 namespace Demo {
 
@@ -15,8 +14,7 @@ void Game::initialize() {
     setVSync(0);
     setBorderless(false);
     Ombrix::gLogger->log(Ombrix::Info, "Demo Game initialized.");
-    // The game outlives the run, so the manager may keep this handler for good.
-    Ombrix::EventManager::instance()->on<Ombrix::KeyboardEvent>(
+    keys = Ombrix::EventManager::instance()->on<Ombrix::KeyboardEvent>(
         [this](const Ombrix::KeyboardEvent& event) { onKey(event); });
 }
 
@@ -39,7 +37,7 @@ void Game::postRender() {
 }
 
 void Game::onKey(const Ombrix::KeyboardEvent& event) {
-    if (event.pressed && event.key == SDLK_F2) {
+    if (event.pressed && event.key == Ombrix::Key::F2) {
         showFps = !showFps;
     }
 }

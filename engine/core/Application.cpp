@@ -196,7 +196,7 @@ void Application::setWindowSize(int width, int height) {
         SDL_SetWindowSize(rt.window.get(), width, height);
         glViewport(0, 0, width, height);
     }
-    WindowResize event;
+    WindowResize event(width, height);
     EventManager::instance()->dispatch(&event);
 }
 

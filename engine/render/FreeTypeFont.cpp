@@ -194,7 +194,9 @@ void FreeTypeFont::buildProgram() {
                              "Failed to create shader for FreeTypeFont!");
     glUniform4f(fontShader.getUniformLocation("color"), 1.0f, 0.0f, 0.0f, 1.0f);
     updateProjection();
-    EventManager::instance()->on<WindowResize>([](WindowResize&) { updateProjection(); });
+    // Kept by the manager for the rest of the process.
+    static_cast<void>(EventManager::instance()->on<WindowResize>(
+        [](WindowResize&) { updateProjection(); }, Registration::Strong));
 }
 
 bool FreeTypeFont::buildGlyph(FT_ULong code, FT_Face face, int maxExtent, std::vector<float>& quads,

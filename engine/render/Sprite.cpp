@@ -82,7 +82,9 @@ void Sprite::initRenderer() {
     detail::buildQuadProgram(renderer.spriteShader, "shaders/spriteShader.vert",
                              "shaders/spriteShader.frag", "Failed to create shader for sprite!");
     updateProjection();
-    EventManager::instance()->on<WindowResize>([](WindowResize&) { updateProjection(); });
+    // Kept by the manager for the rest of the process.
+    static_cast<void>(EventManager::instance()->on<WindowResize>(
+        [](WindowResize&) { updateProjection(); }, Registration::Strong));
 
     glGenVertexArrays(1, &renderer.spriteVao);
     glGenBuffers(1, &renderer.spriteVbo);

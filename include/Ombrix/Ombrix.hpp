@@ -7,6 +7,9 @@
 #include <Ombrix/events/EventHandlerContainer.hpp>
 #include <Ombrix/events/EventManager.hpp>
 #include <Ombrix/events/HandlerManager.hpp>
+#include <Ombrix/events/Subscription.hpp>
+#include <Ombrix/input/Keyboard.hpp>
+#include <Ombrix/input/Mouse.hpp>
 #include <Ombrix/log/FileLogger.hpp>
 #include <Ombrix/log/Log.hpp>
 #include <Ombrix/log/Logger.hpp>

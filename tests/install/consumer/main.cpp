@@ -153,8 +153,10 @@ int main(int, char**) {
     Ombrix::gLogger = std::move(log);
 
     int resizes = 0;
-    Ombrix::EventManager::instance()->on<Ombrix::WindowResize>(
-        [&resizes](Ombrix::WindowResize&) { ++resizes; });
+    const Ombrix::Subscription resized = Ombrix::EventManager::instance()->on<Ombrix::WindowResize>(
+        [&resizes](const Ombrix::WindowResize& resize) {
+            resizes += resize.width == width && resize.height == height ? 1 : 0;
+        });
 
     Consumer game;
     try {
@@ -169,7 +171,7 @@ int main(int, char**) {
         game.fail("no frame was checked");
     }
     if (resizes == 0) {
-        game.fail("the game's resize handler was not called");
+        game.fail("the game's resize handler was not called with the new size");
     }
     if (kept.lines.empty()) {
         game.fail("the engine's log did not reach the game's logger");
