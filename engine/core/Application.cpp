@@ -3,6 +3,7 @@
 #include "engine/core/StateMachine.hpp"
 #include "engine/events/InputTranslator.hpp"
 #include "engine/render/ImageFile.hpp"
+#include "engine/render/RenderContext.hpp"
 #include <Ombrix/core/Application.hpp>
 #include <Ombrix/events/EventManager.hpp>
 #include <Ombrix/log/Log.hpp>
@@ -39,6 +40,7 @@ struct Runtime {
     bool running = false;
     std::unique_ptr<SDL_Window, WindowDeleter> window;
     std::unique_ptr<void, ContextDeleter> context;
+    std::unique_ptr<detail::RenderContext> render;
     SdlClock clock;
     LoopTimer timer{clock};
     StateMachine states;
@@ -114,6 +116,7 @@ bool startPlatform() {
     }
     // GLEW may leave an error behind; nobody should inherit it.
     glGetError();
+    rt.render = std::make_unique<detail::RenderContext>();
     SDL_GL_SetSwapInterval(rt.vsync);
     if (SDLNet_Init() < 0) {
         return platformFailed(SDLNet_GetError());
@@ -132,8 +135,10 @@ void iterate(LoopTarget& target) {
 
 void shutDown() {
     Runtime& rt = runtime();
-    // States own textures and fonts: let them go while their GL context still exists.
+    // States own textures and fonts: let them go while their GL context still exists. What
+    // the game itself still holds is let go later, with no GL call.
     rt.states = StateMachine();
+    rt.render.reset();
     rt.context.reset();
     rt.window.reset();
     SDL_Quit();
@@ -194,7 +199,7 @@ void Application::setWindowSize(int width, int height) {
     rt.height = height;
     if (rt.running) {
         SDL_SetWindowSize(rt.window.get(), width, height);
-        glViewport(0, 0, width, height);
+        rt.render->resizeWindow(width, height);
     }
     WindowResize event(width, height);
     EventManager::instance()->dispatch(&event);

@@ -1,13 +1,12 @@
 #include "engine/core/RegularFile.hpp"
 #include "engine/render/GreyBitmap.hpp"
 #include "engine/render/QuadProgram.hpp"
-#include <Ombrix/events/EventManager.hpp>
+#include "engine/render/RenderContext.hpp"
 #include <Ombrix/log/Log.hpp>
 #include <Ombrix/render/FreeTypeFont.hpp>
 #include <Ombrix/render/Shader.hpp>
 
 #include <GL/glew.h>
-#include <SDL.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
@@ -55,8 +54,6 @@ private:
     GLint saved = 4;
 };
 
-Shader fontShader;
-
 // Every code the font lacks shows its missing glyph, so one oversized glyph costs its
 // texture up to 128 times.
 bool oversized(long width, long rows, int maxExtent) {
@@ -83,10 +80,11 @@ std::map<int, std::string> FreeTypeFont::freeTypeErrors = buildErrorTable();
 FreeTypeFont::FreeTypeFont(const std::array<GLuint, glyphCount>& textures,
                            const std::array<int, glyphCount>& advances, GLuint vao, GLuint vbo,
                            int size)
-    : textures(textures), advances(advances), vao(vao), vbo(vbo), size(size) {}
+    : textures(textures), advances(advances), vao(vao), vbo(vbo), size(size),
+      context(detail::RenderContext::life()) {}
 
 FreeTypeFont::~FreeTypeFont() {
-    if (SDL_GL_GetCurrentContext() == nullptr) {
+    if (context.expired()) {
         return;
     }
     glDeleteTextures(static_cast<GLsizei>(glyphCount), textures.data());
@@ -183,20 +181,14 @@ std::shared_ptr<FreeTypeFont> FreeTypeFont::load(const std::string& path, int si
     face.reset();
     library.reset();
 
-    if (fontShader.getProgram() == 0) {
-        buildProgram();
+    // The first load builds the program all fonts share (until one has, each load tries).
+    if (detail::RenderContext* render = detail::RenderContext::current()) {
+        detail::QuadProgram& program = render->fontProgram();
+        if (program.build()) {
+            glUniform4f(program.shader().getUniformLocation("color"), 1.0f, 0.0f, 0.0f, 1.0f);
+        }
     }
     return std::shared_ptr<FreeTypeFont>(font.release());
-}
-
-void FreeTypeFont::buildProgram() {
-    detail::buildQuadProgram(fontShader, "shaders/fontShader.vert", "shaders/fontShader.frag",
-                             "Failed to create shader for FreeTypeFont!");
-    glUniform4f(fontShader.getUniformLocation("color"), 1.0f, 0.0f, 0.0f, 1.0f);
-    updateProjection();
-    // Kept by the manager for the rest of the process.
-    static_cast<void>(EventManager::instance()->on<WindowResize>(
-        [](WindowResize&) { updateProjection(); }, Registration::Strong));
 }
 
 bool FreeTypeFont::buildGlyph(FT_ULong code, FT_Face face, int maxExtent, std::vector<float>& quads,
@@ -270,13 +262,23 @@ bool FreeTypeFont::buildGlyph(FT_ULong code, FT_Face face, int maxExtent, std::v
 }
 
 void FreeTypeFont::draw(float x, float y, const std::string& text, const glm::vec4& colour) const {
+    detail::RenderContext* render = detail::RenderContext::require("FreeTypeFont::draw");
+    if (render == nullptr) {
+        return;
+    }
     glBindVertexArray(vao);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(fontShader.getProgram());
-    const GLint translate = fontShader.getUniformLocation("translate");
+    // Until the game chooses a blend mode, text blends for itself and leaves blending off.
+    const bool chosen = render->applyBlendMode();
+    if (!chosen) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    detail::QuadProgram& program = render->fontProgram();
+    program.use(*render);
+    Shader& shader = program.shader();
+    const GLint translate = shader.getUniformLocation("translate");
     glUniform2f(translate, x, y);
-    glUniform4f(fontShader.getUniformLocation("color"), colour.r, colour.g, colour.b, colour.a);
+    glUniform4f(shader.getUniformLocation("color"), colour.r, colour.g, colour.b, colour.a);
     glActiveTexture(GL_TEXTURE0);
     float penX = x;
     for (const char byte : text) {
@@ -290,11 +292,9 @@ void FreeTypeFont::draw(float x, float y, const std::string& text, const glm::ve
         glUniform2f(translate, penX, y);
     }
     glBindTexture(GL_TEXTURE_2D, 0);
-    glDisable(GL_BLEND);
-}
-
-void FreeTypeFont::updateProjection() {
-    detail::uploadProjection(fontShader);
+    if (!chosen) {
+        glDisable(GL_BLEND);
+    }
 }
 
 } // namespace Ombrix

@@ -1,25 +1,47 @@
 #include "engine/render/QuadProgram.hpp"
 
-#include <Ombrix/core/Application.hpp>
+#include "engine/render/RenderContext.hpp"
 #include <Ombrix/log/Log.hpp>
-#include <Ombrix/render/Shader.hpp>
-#include <Ombrix/render/Sprite.hpp>
 
 #include <GL/glew.h>
 #include <glm/gtc/type_ptr.hpp>
 
 namespace Ombrix::detail {
 
-void buildQuadProgram(Shader& shader, const std::string& vertexFile,
-                      const std::string& fragmentFile, const std::string& failure) {
-    static_cast<void>(shader.bindAttribute("vertexPosition", 0));
-    static_cast<void>(shader.bindAttribute("vertexTexCoords", 1));
-    if (!shader.loadFromFile(GL_VERTEX_SHADER, vertexFile) ||
-        !shader.loadFromFile(GL_FRAGMENT_SHADER, fragmentFile) || !shader.link()) {
-        throwFatal(failure);
+bool QuadProgram::build() {
+    if (attempted && !(files.retried && program.getProgram() == 0)) {
+        return false;
     }
-    glUseProgram(shader.getProgram());
-    glUniform1i(shader.getUniformLocation("tex0"), 0);
+    // Set first: a failed build is never tried again unless the program is retried.
+    attempted = true;
+    static_cast<void>(program.bindAttribute("vertexPosition", 0));
+    static_cast<void>(program.bindAttribute("vertexTexCoords", 1));
+    if (files.tinted) {
+        static_cast<void>(program.bindAttribute("vertexTint", 2));
+    }
+    if (!program.loadFromFile(GL_VERTEX_SHADER, files.vertex) ||
+        !program.loadFromFile(GL_FRAGMENT_SHADER, files.fragment) || !program.link()) {
+        throwFatal(files.failure);
+    }
+    glUseProgram(program.getProgram());
+    glUniform1i(program.getUniformLocation("tex0"), 0);
+    matrixLocation = program.getUniformLocation("MVP");
+    return true;
+}
+
+GLuint QuadProgram::use(RenderContext& context) {
+    build();
+    const GLuint name = program.getProgram();
+    if (name == 0) {
+        return 0;
+    }
+    glUseProgram(name);
+    const RenderContext::Transform& transform = context.transform();
+    if (uploaded != transform.generation) {
+        glUniformMatrix4fv(matrixLocation, 1, GL_FALSE, glm::value_ptr(transform.matrix));
+        uploaded = transform.generation;
+    }
+    return name;
 }
 
 void describeQuadVertices() {
@@ -29,16 +51,6 @@ void describeQuadVertices() {
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(2 * sizeof(float)));
-}
-
-void uploadProjection(Shader& shader) {
-    const GLuint program = shader.getProgram();
-    if (program == 0) {
-        return;
-    }
-    const glm::mat4 matrix = Sprite::projection(Application::getWidth(), Application::getHeight());
-    glUseProgram(program);
-    glUniformMatrix4fv(shader.getUniformLocation("MVP"), 1, GL_FALSE, glm::value_ptr(matrix));
 }
 
 } // namespace Ombrix::detail

@@ -1,9 +1,9 @@
 #include "engine/core/RegularFile.hpp"
+#include "engine/render/RenderContext.hpp"
 #include <Ombrix/log/Log.hpp>
 #include <Ombrix/render/Shader.hpp>
 
 #include <GL/glew.h>
-#include <SDL.h>
 
 #include <fstream>
 #include <vector>
@@ -28,14 +28,19 @@ std::string infoLog(GLuint object, Query query, Fetch fetch) {
 } // namespace
 
 Shader::~Shader() {
-    // The process-wide shaders outlive the context; GL must not be called without one.
-    if (SDL_GL_GetCurrentContext() == nullptr) {
+    if (context.expired()) {
         return;
     }
     glUseProgram(0);
     glDeleteProgram(program);
     for (const GLuint shader : shaders) {
         glDeleteShader(shader);
+    }
+}
+
+void Shader::tieToContext() {
+    if (context.expired()) {
+        context = detail::RenderContext::life();
     }
 }
 
@@ -59,6 +64,7 @@ bool Shader::compile(GLenum type, const std::string& source) {
     if (refused()) {
         return false;
     }
+    tieToContext();
     const GLuint shader = glCreateShader(type);
     const GLchar* text = source.c_str();
     glShaderSource(shader, 1, &text, nullptr);
@@ -112,6 +118,7 @@ bool Shader::link() {
     if (refused()) {
         return false;
     }
+    tieToContext();
     program = glCreateProgram();
     for (const GLuint shader : shaders) {
         glAttachShader(program, shader);

@@ -1,4 +1,5 @@
 #include "engine/render/ImageFile.hpp"
+#include "engine/render/RenderContext.hpp"
 #include <Ombrix/log/Log.hpp>
 #include <Ombrix/render/Texture.hpp>
 
@@ -91,11 +92,10 @@ private:
 } // namespace
 
 Texture::Texture(GLuint id, std::uint32_t width, std::uint32_t height)
-    : id(id), width(width), height(height) {}
+    : id(id), width(width), height(height), context(detail::RenderContext::life()) {}
 
 Texture::~Texture() {
-    // Textures still owned at shut-down are released after the context is gone.
-    if (SDL_GL_GetCurrentContext() != nullptr) {
+    if (!context.expired()) {
         glDeleteTextures(1, &id);
     }
 }

@@ -14,7 +14,10 @@
 #include <Ombrix/log/Log.hpp>
 #include <Ombrix/log/Logger.hpp>
 #include <Ombrix/render/FreeTypeFont.hpp>
+#include <Ombrix/render/RenderTexture.hpp>
+#include <Ombrix/render/Renderer.hpp>
 #include <Ombrix/render/Shader.hpp>
 #include <Ombrix/render/Sprite.hpp>
 #include <Ombrix/render/SpriteBatch.hpp>
 #include <Ombrix/render/Texture.hpp>
+#include <Ombrix/render/View.hpp>
