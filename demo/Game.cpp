@@ -3,8 +3,7 @@
 #include "demo/SplashState.hpp"
 #include <Ombrix/events/EventManager.hpp>
 #include <Ombrix/log/Log.hpp>
-
-#include <GL/glew.h>
+#include <Ombrix/render/Renderer.hpp>
 
 namespace Demo {
 
@@ -25,7 +24,7 @@ void Game::loadContent() {
 }
 
 void Game::render() {
-    glClear(GL_COLOR_BUFFER_BIT);
+    Ombrix::Renderer::clear({0.0f, 0.0f, 0.0f, 1.0f});
 }
 
 void Game::postRender() {
@@ -33,6 +32,7 @@ void Game::postRender() {
     if (!showFps || !font) {
         return;
     }
+    Ombrix::Renderer::setBlendMode(Ombrix::BlendMode::Alpha);
     font->draw(8.0f, static_cast<float>(font->getSize() + 8), fpsText(getFPS()), overlayColour());
 }
 

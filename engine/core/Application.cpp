@@ -87,6 +87,9 @@ bool platformFailed(const char* reason) {
 
 bool startPlatform() {
     Runtime& rt = runtime();
+    // The game's own main() is its entry on every platform, without SDL's entry adapter, which
+    // would need SDL in the game's build.
+    SDL_SetMainReady();
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK |
                  SDL_INIT_HAPTIC | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) < 0) {
         return platformFailed(SDL_GetError());
