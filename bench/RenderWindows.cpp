@@ -24,6 +24,9 @@ std::unique_ptr<sf::RenderWindow> sfmlWindow;
 
 void useOmbrixWindow() {
     ombrixWindow->use();
+    // Fresh, as a run starts: no blend mode chosen and no view from an earlier benchmark.
+    ombrixRender.reset();
+    ombrixRender = std::make_unique<Ombrix::detail::RenderContext>();
 }
 
 void presentOmbrixWindow() {
