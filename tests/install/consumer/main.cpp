@@ -10,9 +10,11 @@
 #include <Ombrix/events/EventManager.hpp>
 #include <Ombrix/log/Log.hpp>
 #include <Ombrix/render/FreeTypeFont.hpp>
+#include <Ombrix/render/Renderer.hpp>
 #include <Ombrix/render/Sprite.hpp>
 #include <Ombrix/render/Texture.hpp>
 
+// Only to read the frame back.
 #include <GL/gl.h>
 
 #include <cstdint>
@@ -71,16 +73,14 @@ public:
     }
 
     void render() override {
-        glClearColor(background.r / 255.0f, background.g / 255.0f, background.b / 255.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
+        Ombrix::Renderer::clear(
+            {background.r / 255.0f, background.g / 255.0f, background.b / 255.0f, 1.0f});
     }
 
     void postRender() override {
         if (sprite && font) {
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            Ombrix::Renderer::setBlendMode(Ombrix::BlendMode::Alpha);
             Ombrix::Sprite::draw(sprite, spriteX, spriteY);
-            glDisable(GL_BLEND);
             font->draw(textX, baseline, "Ombrix", {0.0f, 1.0f, 0.0f, 1.0f});
             check();
         }
