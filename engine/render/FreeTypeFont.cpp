@@ -266,6 +266,10 @@ void FreeTypeFont::draw(float x, float y, const std::string& text, const glm::ve
     if (render == nullptr) {
         return;
     }
+    detail::QuadProgram& program = render->fontProgram();
+    if (program.use(*render) == 0) {
+        return;
+    }
     glBindVertexArray(vao);
     // Until the game chooses a blend mode, text blends for itself and leaves blending off.
     const bool chosen = render->applyBlendMode();
@@ -273,8 +277,6 @@ void FreeTypeFont::draw(float x, float y, const std::string& text, const glm::ve
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
-    detail::QuadProgram& program = render->fontProgram();
-    program.use(*render);
     Shader& shader = program.shader();
     const GLint translate = shader.getUniformLocation("translate");
     glUniform2f(translate, x, y);

@@ -33,6 +33,7 @@ public:
     void end();
 
     /// What was drawn; Sprite::draw shows it upright. Shared: it outlives the render texture.
+    /// Drawing it into itself while it is begun shows nothing defined.
     [[nodiscard]] const std::shared_ptr<Texture>& getTexture() const { return texture; }
 
 private:
