@@ -7,6 +7,7 @@
 #include "CpuSplit.hpp"
 #include "RenderWindows.hpp"
 
+#include <Ombrix/render/Renderer.hpp>
 #include <Ombrix/render/Sprite.hpp>
 #include <Ombrix/render/SpriteBatch.hpp>
 #include <Ombrix/render/Texture.hpp>
@@ -89,6 +90,38 @@ void OmbrixBatch(benchmark::State& state) {
         },
         [&] { batch.end(); });
     state.counters["draw_calls"] = batch.getDrawCalls();
+}
+
+// OmbrixBatch as a game writes it without GL (the blend mode chosen through the Renderer),
+// and with view:1 through a view moved by a few pixels.
+void OmbrixBatchThroughRenderer(benchmark::State& state) {
+    useOmbrixWindow();
+    const auto texture = load(state, spriteImage);
+    if (!texture) {
+        return;
+    }
+    if (state.range(0) != 0) {
+        Ombrix::Renderer::setView(Ombrix::View(
+            {windowWidth / 2.0f + 7.0f, windowHeight / 2.0f - 5.0f}, {windowWidth, windowHeight}));
+    }
+    const auto positions = spritePositions(batchSprites);
+    SpriteBatch batch;
+    CpuSplit split;
+    runFrames(state, [&] {
+        Ombrix::Renderer::clear({0.0f, 0.0f, 0.0f, 1.0f});
+        Ombrix::Renderer::setBlendMode(Ombrix::BlendMode::Alpha);
+        split.prepare([&] {
+            batch.begin();
+            for (const Point& p : positions) {
+                batch.draw(texture, p.x, p.y);
+            }
+        });
+        split.submit([&] { batch.end(); });
+        presentOmbrixWindow();
+        split.endFrame(warmUpFrames);
+    });
+    split.report(state, warmUpFrames);
+    state.counters["sprites"] = batchSprites;
 }
 
 void OmbrixBatchTwoTextures(benchmark::State& state) {
@@ -261,6 +294,12 @@ void BareQuadBatch(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(OmbrixBatch)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(OmbrixBatchThroughRenderer)
+    ->ArgName("view")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(OmbrixBatchTwoTextures)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(SpriteDrawTwoTextures)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(OmbrixBatchSheet)->UseRealTime()->Unit(benchmark::kMillisecond);

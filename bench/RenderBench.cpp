@@ -6,6 +6,7 @@
 #include "RenderWindows.hpp"
 
 #include <Ombrix/render/FreeTypeFont.hpp>
+#include <Ombrix/render/Renderer.hpp>
 #include <Ombrix/render/Sprite.hpp>
 #include <Ombrix/render/Texture.hpp>
 
@@ -40,6 +41,32 @@ void OmbrixSprites(benchmark::State& state) {
         presentOmbrixWindow();
     });
     state.counters["sprites"] = count;
+}
+
+// The same frame as a game writes it without GL: the blend mode chosen through the Renderer,
+// and with view:1 the world shown through a view (moved by a few pixels, so that the sprites
+// cover as many pixels as without it). Against the frame above, what the engine's words cost.
+void OmbrixSpritesThroughRenderer(benchmark::State& state) {
+    useOmbrixWindow();
+    const auto texture = Ombrix::Texture::load(spriteImage);
+    if (!texture) {
+        state.SkipWithError("cannot load the sprite image");
+        return;
+    }
+    if (state.range(0) != 0) {
+        Ombrix::Renderer::setView(Ombrix::View(
+            {windowWidth / 2.0f + 7.0f, windowHeight / 2.0f - 5.0f}, {windowWidth, windowHeight}));
+    }
+    const auto positions = spritePositions(batchSprites);
+    runFrames(state, [&] {
+        Ombrix::Renderer::clear({0.0f, 0.0f, 0.0f, 1.0f});
+        Ombrix::Renderer::setBlendMode(Ombrix::BlendMode::Alpha);
+        for (const Point& position : positions) {
+            Ombrix::Sprite::draw(texture, position.x, position.y);
+        }
+        presentOmbrixWindow();
+    });
+    state.counters["sprites"] = batchSprites;
 }
 
 void OmbrixFontLoad(benchmark::State& state) {
@@ -112,6 +139,12 @@ BENCHMARK(OmbrixSprites)
     ->Arg(16)
     ->Arg(256)
     ->Arg(4096)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(OmbrixSpritesThroughRenderer)
+    ->ArgName("view")
+    ->Arg(0)
+    ->Arg(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(OmbrixFontLoad)->UseRealTime()->Unit(benchmark::kMillisecond);

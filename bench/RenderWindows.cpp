@@ -3,6 +3,7 @@
 #include "BenchScene.hpp"
 #include "support/GlWindow.hpp"
 
+#include "engine/render/RenderContext.hpp"
 #include <Ombrix/core/Application.hpp>
 
 #include <GL/glew.h>
@@ -16,12 +17,16 @@ namespace OmbrixBench {
 namespace {
 
 std::unique_ptr<OmbrixTest::GlWindow> ombrixWindow;
+std::unique_ptr<Ombrix::detail::RenderContext> ombrixRender;
 std::unique_ptr<sf::RenderWindow> sfmlWindow;
 
 } // namespace
 
 void useOmbrixWindow() {
     ombrixWindow->use();
+    // Fresh, as a run starts: no blend mode chosen and no view from an earlier benchmark.
+    ombrixRender.reset();
+    ombrixRender = std::make_unique<Ombrix::detail::RenderContext>();
 }
 
 void presentOmbrixWindow() {
@@ -62,11 +67,13 @@ int main(int argc, char** argv) {
     sfmlWindow->setVerticalSyncEnabled(false);
     // Side by side: a window that covers the other would make the other's frames cheaper.
     sfmlWindow->setPosition({windowWidth + 16, 0});
-    // Ours as the engine opens it, with no vertical sync.
+    // Ours as the engine opens it, with no vertical sync, and its render context.
     ombrixWindow = std::make_unique<OmbrixTest::GlWindow>("ombrix-bench", 0, 0, windowWidth,
                                                           windowHeight, SDL_WINDOW_SHOWN);
+    ombrixRender = std::make_unique<Ombrix::detail::RenderContext>();
     Ombrix::Application::setWindowSize(windowWidth, windowHeight);
     benchmark::RunSpecifiedBenchmarks();
+    ombrixRender.reset();
     ombrixWindow.reset();
     sfmlWindow.reset();
     benchmark::Shutdown();

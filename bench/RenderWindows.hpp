@@ -8,7 +8,8 @@
 // benchmark runs; a benchmark makes its window's context current before it draws.
 namespace OmbrixBench {
 
-/// Makes the SDL window's context, opened as the engine opens its own, current.
+/// Makes the SDL window's context, opened as the engine opens its own, current, with a fresh
+/// render context on it.
 void useOmbrixWindow();
 /// Swaps the SDL window and waits until the driver has finished the frame.
 void presentOmbrixWindow();

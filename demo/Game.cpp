@@ -3,9 +3,7 @@
 #include "demo/SplashState.hpp"
 #include <Ombrix/events/EventManager.hpp>
 #include <Ombrix/log/Log.hpp>
-
-#include <GL/glew.h>
-#include <SDL.h>
+#include <Ombrix/render/Renderer.hpp>
 
 namespace Demo {
 
@@ -15,8 +13,7 @@ void Game::initialize() {
     setVSync(0);
     setBorderless(false);
     Ombrix::gLogger->log(Ombrix::Info, "Demo Game initialized.");
-    // The game outlives the run, so the manager may keep this handler for good.
-    Ombrix::EventManager::instance()->on<Ombrix::KeyboardEvent>(
+    keys = Ombrix::EventManager::instance()->on<Ombrix::KeyboardEvent>(
         [this](const Ombrix::KeyboardEvent& event) { onKey(event); });
 }
 
@@ -27,7 +24,7 @@ void Game::loadContent() {
 }
 
 void Game::render() {
-    glClear(GL_COLOR_BUFFER_BIT);
+    Ombrix::Renderer::clear({0.0f, 0.0f, 0.0f, 1.0f});
 }
 
 void Game::postRender() {
@@ -35,11 +32,12 @@ void Game::postRender() {
     if (!showFps || !font) {
         return;
     }
+    Ombrix::Renderer::setBlendMode(Ombrix::BlendMode::Alpha);
     font->draw(8.0f, static_cast<float>(font->getSize() + 8), fpsText(getFPS()), overlayColour());
 }
 
 void Game::onKey(const Ombrix::KeyboardEvent& event) {
-    if (event.pressed && event.key == SDLK_F2) {
+    if (event.pressed && event.key == Ombrix::Key::F2) {
         showFps = !showFps;
     }
 }

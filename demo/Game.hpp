@@ -2,6 +2,7 @@
 
 #include <Ombrix/core/Application.hpp>
 #include <Ombrix/events/Event.hpp>
+#include <Ombrix/events/Subscription.hpp>
 #include <Ombrix/render/FreeTypeFont.hpp>
 
 #include <glm/vec4.hpp>
@@ -15,7 +16,7 @@ namespace Demo {
 /// overlay over every state that F2 switches on and off.
 class Game : public Ombrix::Application {
 public:
-    /// Sets the window up and registers the F2 handler for the rest of the run.
+    /// Sets the window up and subscribes to the keyboard for as long as the game lives.
     void initialize() override;
     /// Sets the icon, loads the overlay font and requests the splash screen.
     void loadContent() override;
@@ -36,6 +37,7 @@ public:
 private:
     bool showFps = false;
     std::shared_ptr<Ombrix::FreeTypeFont> font;
+    Ombrix::Subscription keys;
 };
 
 } // namespace Demo

@@ -2,7 +2,6 @@
 
 #include <Ombrix/core/Application.hpp>
 
-#include <SDL.h>
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
 
@@ -179,7 +178,7 @@ void HiddenGame::separate(Circle& first, Circle& second) {
 }
 
 void HiddenGame::onMouseButton(const Ombrix::MouseButtonEvent& event) {
-    if (phase != Phase::Pick || event.pressed || event.button != SDL_BUTTON_LEFT) {
+    if (phase != Phase::Pick || event.pressed || event.button != Ombrix::MouseButton::Left) {
         return;
     }
     const glm::vec2 pointer(static_cast<float>(event.x), static_cast<float>(event.y));

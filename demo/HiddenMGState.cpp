@@ -2,14 +2,15 @@
 
 #include <Ombrix/core/Application.hpp>
 #include <Ombrix/events/EventManager.hpp>
-
-#include <GL/glew.h>
+#include <Ombrix/render/Renderer.hpp>
 
 #include <random>
 
 namespace Demo {
 namespace {
 
+using Ombrix::BlendMode;
+using Ombrix::Renderer;
 using Ombrix::Sprite;
 using Ombrix::Texture;
 
@@ -38,9 +39,8 @@ HiddenMGState::HiddenMGState(std::uint32_t seed) : game(seed) {
 
     newTurn();
 
-    eventHandlers.add(Ombrix::EventManager::instance()->on<Ombrix::MouseButtonEvent>(
-        [this](const Ombrix::MouseButtonEvent& event) { onMouseButton(event); },
-        Ombrix::Registration::Weak));
+    clicks = Ombrix::EventManager::instance()->on<Ombrix::MouseButtonEvent>(
+        [this](const Ombrix::MouseButtonEvent& event) { onMouseButton(event); });
 }
 
 HiddenMGState::~HiddenMGState() {
@@ -75,9 +75,9 @@ const std::shared_ptr<Texture>& HiddenMGState::circleImage(CircleKind kind) cons
 
 void HiddenMGState::render() {
     const float radius = HiddenGame::radius;
+    Renderer::setBlendMode(BlendMode::None);
     background->draw();
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    Renderer::setBlendMode(BlendMode::Alpha);
     for (const Circle& circle : game.getCircles()) {
         Sprite::draw(circleImage(circle.kind), corner(circle.x, radius), corner(circle.y, radius));
     }
@@ -92,7 +92,6 @@ void HiddenMGState::render() {
             }
         }
     }
-    glDisable(GL_BLEND);
 }
 
 } // namespace Demo

@@ -2,7 +2,7 @@
 
 #include "demo/HiddenGame.hpp"
 #include <Ombrix/core/State.hpp>
-#include <Ombrix/events/EventHandlerContainer.hpp>
+#include <Ombrix/events/Subscription.hpp>
 #include <Ombrix/render/Sprite.hpp>
 #include <Ombrix/render/Texture.hpp>
 
@@ -42,7 +42,7 @@ private:
     std::shared_ptr<Ombrix::Texture> redImage;
     std::shared_ptr<Ombrix::Texture> correctImage;
     std::shared_ptr<Ombrix::Texture> incorrectImage;
-    Ombrix::EventHandlerContainer eventHandlers;
+    Ombrix::Subscription clicks;
     HiddenGame game;
 };
 

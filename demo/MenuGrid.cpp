@@ -2,8 +2,6 @@
 
 #include <Ombrix/log/Log.hpp>
 
-#include <SDL.h>
-
 #include <stdexcept>
 #include <utility>
 
@@ -42,7 +40,7 @@ void MenuGrid::onMouseMove(const Ombrix::MouseMoveEvent& event) {
 }
 
 void MenuGrid::onMouseButton(const Ombrix::MouseButtonEvent& event) {
-    if (event.pressed || event.button != SDL_BUTTON_LEFT) {
+    if (event.pressed || event.button != Ombrix::MouseButton::Left) {
         return;
     }
     // Held here: the action may replace the state that owns this grid.

@@ -4,8 +4,7 @@
 #include <Ombrix/core/Application.hpp>
 #include <Ombrix/events/EventManager.hpp>
 #include <Ombrix/log/Log.hpp>
-
-#include <GL/glew.h>
+#include <Ombrix/render/Renderer.hpp>
 
 #include <utility>
 
@@ -13,6 +12,8 @@ namespace Demo {
 namespace {
 
 using Ombrix::Application;
+using Ombrix::BlendMode;
+using Ombrix::Renderer;
 using Ombrix::Sprite;
 using Ombrix::Texture;
 
@@ -36,13 +37,11 @@ MenuState::MenuState() {
         MenuGrid(static_cast<int>(itemFrame->getWidth()), static_cast<int>(itemFrame->getHeight()));
     addItem("Hidden", Texture::load("images/hidden.png"), launchHidden);
 
-    const auto manager = Ombrix::EventManager::instance();
-    eventHandlers.add(manager->on<Ombrix::MouseButtonEvent>(
-        [this](const Ombrix::MouseButtonEvent& event) { onMouseButton(event); },
-        Ombrix::Registration::Weak));
-    eventHandlers.add(manager->on<Ombrix::MouseMoveEvent>(
-        [this](const Ombrix::MouseMoveEvent& event) { onMouseMove(event); },
-        Ombrix::Registration::Weak));
+    const auto& manager = Ombrix::EventManager::instance();
+    clicks = manager->on<Ombrix::MouseButtonEvent>(
+        [this](const Ombrix::MouseButtonEvent& event) { onMouseButton(event); });
+    moves = manager->on<Ombrix::MouseMoveEvent>(
+        [this](const Ombrix::MouseMoveEvent& event) { onMouseMove(event); });
 
     font = Ombrix::FreeTypeFont::load("fonts/CabinBold.ttf", 20);
 }
@@ -61,15 +60,14 @@ void MenuState::onMouseMove(const Ombrix::MouseMoveEvent& event) {
 }
 
 void MenuState::render() {
+    Renderer::setBlendMode(BlendMode::None);
     background->draw();
+    Renderer::setBlendMode(BlendMode::Alpha);
     for (int index = 0; index < grid.getItemCount(); ++index) {
         const MenuItem& item = *grid.getItem(index);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         Sprite::draw(itemFrame, static_cast<float>(item.x), static_cast<float>(item.y));
         Sprite::draw(item.thumbnail, static_cast<float>(item.x + 30),
                      static_cast<float>(item.y + 30));
-        glDisable(GL_BLEND);
         // Without a font the menu still works; it only lacks its words.
         if (font) {
             const glm::ivec2 pen = grid.captionPen(item, font->getTextWidth(item.name));

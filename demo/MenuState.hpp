@@ -2,7 +2,7 @@
 
 #include "demo/MenuGrid.hpp"
 #include <Ombrix/core/State.hpp>
-#include <Ombrix/events/EventHandlerContainer.hpp>
+#include <Ombrix/events/Subscription.hpp>
 #include <Ombrix/render/FreeTypeFont.hpp>
 #include <Ombrix/render/Sprite.hpp>
 #include <Ombrix/render/Texture.hpp>
@@ -22,9 +22,9 @@ class MenuState : public Ombrix::State {
 public:
     static const std::string creditText;
 
-    /// Loads the menu's images and font, adds the "Hidden" entry and registers for mouse
-    /// motion and buttons. Logs at Fatal and throws std::runtime_error without a background
-    /// or a frame image.
+    /// Loads the menu's images and font, adds the "Hidden" entry and subscribes to mouse
+    /// motion and buttons for as long as it lives. Logs at Fatal and throws std::runtime_error
+    /// without a background or a frame image.
     MenuState();
     ~MenuState() override = default;
 
@@ -49,7 +49,8 @@ private:
     std::shared_ptr<Ombrix::FreeTypeFont> font;
     std::shared_ptr<Ombrix::Sprite> background;
     std::shared_ptr<Ombrix::Texture> itemFrame;
-    Ombrix::EventHandlerContainer eventHandlers;
+    Ombrix::Subscription clicks;
+    Ombrix::Subscription moves;
     MenuGrid grid;
 };
 

@@ -2,6 +2,7 @@
 
 #include "demo/MenuState.hpp"
 #include <Ombrix/core/Application.hpp>
+#include <Ombrix/render/Renderer.hpp>
 #include <Ombrix/render/Texture.hpp>
 
 #include <utility>
@@ -22,6 +23,7 @@ void SplashState::update(float dt) {
 }
 
 void SplashState::render() {
+    Ombrix::Renderer::setBlendMode(Ombrix::BlendMode::None);
     sprite->draw();
 }
 

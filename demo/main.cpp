@@ -1,8 +1,5 @@
 #include "demo/Game.hpp"
 
-// Where SDL has an entry adapter, this turns main into the function the adapter calls.
-#include <SDL_main.h>
-
 #include <exception>
 #include <iostream>
 

@@ -4,13 +4,11 @@
 // images/bunnies.png, made by tools/make_bunny_sheet.py). The title tells how many there are;
 // on quitting it prints the count and the last frame rate.
 #include <Ombrix/core/Application.hpp>
-#include <Ombrix/events/EventHandlerContainer.hpp>
 #include <Ombrix/events/EventManager.hpp>
 #include <Ombrix/render/FreeTypeFont.hpp>
+#include <Ombrix/render/Renderer.hpp>
 #include <Ombrix/render/SpriteBatch.hpp>
 #include <Ombrix/render/Texture.hpp>
-
-#include <GL/glew.h>
 
 #include <cstddef>
 #include <exception>
@@ -63,14 +61,13 @@ public:
             quit();
             return;
         }
-        // Weak: the registration ends with the container, before the bunnies go.
-        handlers.add(EventManager::instance()->on<MouseButtonEvent>(
-            [this](const MouseButtonEvent& click) {
-                if (!click.pressed && click.button == 1) {
+        // Ends with the subscription, before the bunnies go.
+        clicks =
+            EventManager::instance()->on<MouseButtonEvent>([this](const MouseButtonEvent& click) {
+                if (!click.pressed && click.button == MouseButton::Left) {
                     addBunnies(static_cast<float>(click.x), static_cast<float>(click.y));
                 }
-            },
-            Registration::Weak));
+            });
         addBunnies(width / 2.0f, height / 3.0f);
     }
 
@@ -102,13 +99,11 @@ public:
     // --- draw ----------------------------------------------------------------------------------
 
     void render() override {
-        glClearColor(0.11f, 0.12f, 0.17f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
+        Renderer::clear({0.11f, 0.12f, 0.17f, 1.0f});
         if (!sheet) {
             return;
         }
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        Renderer::setBlendMode(BlendMode::Alpha);
         batch.begin();
         SpriteBatch::Options options;
         options.origin = {frameSize / 2.0f, frameSize / 2.0f};
@@ -155,7 +150,7 @@ private:
     std::vector<Bunny> bunnies;
     std::mt19937 random{12}; // fixed: the same bunnies on every run
     std::uniform_real_distribution<float> leap{0.0f, 1.0f};
-    EventHandlerContainer handlers;
+    Subscription clicks;
 };
 
 } // namespace

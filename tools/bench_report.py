@@ -317,6 +317,14 @@ class Report:
             ("`SpriteBatch`, two textures alternating", "OmbrixBatchTwoTextures/real_time", None),
             ("`Sprite::draw`, two textures alternating", "SpriteDrawTwoTextures/real_time", 4096),
             ("`SpriteBatch`, sheet, rotation and tint", "OmbrixBatchSheet/real_time", None),
+            ("`Sprite::draw`, blend mode through the Renderer",
+             "OmbrixSpritesThroughRenderer/view:0/real_time", 4096),
+            ("`Sprite::draw`, the same under a view",
+             "OmbrixSpritesThroughRenderer/view:1/real_time", 4096),
+            ("`SpriteBatch`, blend mode through the Renderer",
+             "OmbrixBatchThroughRenderer/view:0/real_time", 1),
+            ("`SpriteBatch`, the same under a view",
+             "OmbrixBatchThroughRenderer/view:1/real_time", 1),
         ):
             calls = bench.median(name, "draw_calls") if calls is None else calls
             rows.append([label, seconds(bench.time(name)), seconds(bench.cpu(name))]
@@ -336,6 +344,18 @@ class Report:
             met = self.goal(4, "Batch: " + text.replace("`", ""), at_most(value, limit))
             goal_rows.append([text, times(value), verdict(met)])
             missed.append(met is False)
+        view_rows = []
+        for label, name in (("`Sprite::draw`", "OmbrixSpritesThroughRenderer"),
+                            ("`SpriteBatch`", "OmbrixBatchThroughRenderer")):
+            without = bench.time(f"{name}/view:0/real_time")
+            under = bench.time(f"{name}/view:1/real_time")
+            value = ratio(under, without)
+            met = self.goal(4, f"View: {label.strip('`')} under a view within 5% of without",
+                            at_most(value, 1.05))
+            view_rows.append([label, seconds(without), seconds(under), times(value),
+                              verdict(met)])
+        self.values["view_table"] = table(
+            "4,096 sprites | Without a view | Under a view | Ratio | Goal", view_rows)
         prepare = micros(bench.median(ours, "prepare_us"))
         self.values.update(
             batch_quarter_missed=missed[0],

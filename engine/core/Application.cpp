@@ -4,6 +4,7 @@
 #include "engine/core/StateMachine.hpp"
 #include "engine/events/InputTranslator.hpp"
 #include "engine/render/ImageFile.hpp"
+#include "engine/render/RenderContext.hpp"
 #include <Ombrix/core/Application.hpp>
 #include <Ombrix/events/EventManager.hpp>
 #include <Ombrix/log/Log.hpp>
@@ -41,6 +42,7 @@ struct Runtime {
     bool running = false;
     std::unique_ptr<SDL_Window, WindowDeleter> window;
     std::unique_ptr<void, ContextDeleter> context;
+    std::unique_ptr<detail::RenderContext> render;
     SdlClock platformClock;
     // Made by run() on the clock it was given; kept afterwards for its figures.
     std::optional<LoopTimer> timer;
@@ -88,6 +90,9 @@ bool platformFailed(const char* reason) {
 
 bool startPlatform() {
     Runtime& rt = runtime();
+    // The game's own main() is its entry on every platform, without SDL's entry adapter, which
+    // would need SDL in the game's build.
+    SDL_SetMainReady();
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK |
                  SDL_INIT_HAPTIC | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) < 0) {
         return platformFailed(SDL_GetError());
@@ -117,6 +122,7 @@ bool startPlatform() {
     }
     // GLEW may leave an error behind; nobody should inherit it.
     glGetError();
+    rt.render = std::make_unique<detail::RenderContext>();
     SDL_GL_SetSwapInterval(rt.vsync);
     if (SDLNet_Init() < 0) {
         return platformFailed(SDLNet_GetError());
@@ -135,8 +141,10 @@ void iterate(LoopTarget& target) {
 
 void shutDown() {
     Runtime& rt = runtime();
-    // States own textures and fonts: let them go while their GL context still exists.
+    // States own textures and fonts: let them go while their GL context still exists. What
+    // the game itself still holds is let go later, with no GL call.
     rt.states = StateMachine();
+    rt.render.reset();
     rt.context.reset();
     rt.window.reset();
     SDL_Quit();
@@ -202,9 +210,9 @@ void Application::setWindowSize(int width, int height) {
     rt.height = height;
     if (rt.running) {
         SDL_SetWindowSize(rt.window.get(), width, height);
-        glViewport(0, 0, width, height);
+        rt.render->resizeWindow(width, height);
     }
-    WindowResize event;
+    WindowResize event(width, height);
     EventManager::instance()->dispatch(&event);
 }
 

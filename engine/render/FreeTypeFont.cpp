@@ -3,8 +3,8 @@
 #include "engine/render/CurrentContext.hpp"
 #include "engine/render/GreyBitmap.hpp"
 #include "engine/render/QuadProgram.hpp"
+#include "engine/render/RenderContext.hpp"
 #include "engine/render/UnpackGuard.hpp"
-#include <Ombrix/events/EventManager.hpp>
 #include <Ombrix/log/Log.hpp>
 #include <Ombrix/render/FreeTypeFont.hpp>
 #include <Ombrix/render/Shader.hpp>
@@ -44,8 +44,6 @@ struct GlyphDeleter {
 using LibraryPtr = std::unique_ptr<FT_LibraryRec_, LibraryDeleter>;
 using FacePtr = std::unique_ptr<FT_FaceRec_, FaceDeleter>;
 using GlyphPtr = std::unique_ptr<FT_GlyphRec_, GlyphDeleter>;
-
-Shader fontShader;
 
 // A font's failure line: the loader's text, then the file.
 void logFailure(const std::string& text, const std::string& path, const std::string& reason = {}) {
@@ -140,10 +138,11 @@ std::map<int, std::string> FreeTypeFont::freeTypeErrors = buildErrorTable();
 FreeTypeFont::FreeTypeFont(const std::array<GLuint, glyphCount>& textures,
                            const std::array<int, glyphCount>& advances, GLuint vao, GLuint vbo,
                            int size)
-    : textures(textures), advances(advances), vao(vao), vbo(vbo), size(size) {}
+    : textures(textures), advances(advances), vao(vao), vbo(vbo), size(size),
+      context(detail::RenderContext::life()) {}
 
 FreeTypeFont::~FreeTypeFont() {
-    if (!detail::hasGlContext()) {
+    if (context.expired()) {
         return;
     }
     glDeleteTextures(static_cast<GLsizei>(glyphCount), textures.data());
@@ -259,18 +258,14 @@ std::shared_ptr<FreeTypeFont> FreeTypeFont::load(const std::string& path, int si
     face.reset();
     library.reset();
 
-    if (fontShader.getProgram() == 0) {
-        buildProgram();
+    // The first load builds the program all fonts share (until one has, each load tries).
+    if (detail::RenderContext* render = detail::RenderContext::current()) {
+        detail::QuadProgram& program = render->fontProgram();
+        if (program.build()) {
+            glUniform4f(program.shader().getUniformLocation("color"), 1.0f, 0.0f, 0.0f, 1.0f);
+        }
     }
     return std::shared_ptr<FreeTypeFont>(font.release());
-}
-
-void FreeTypeFont::buildProgram() {
-    detail::buildQuadProgram(fontShader, "shaders/fontShader.vert", "shaders/fontShader.frag",
-                             "Failed to create shader for FreeTypeFont!");
-    glUniform4f(fontShader.getUniformLocation("color"), 1.0f, 0.0f, 0.0f, 1.0f);
-    updateProjection();
-    EventManager::instance()->on<WindowResize>([](WindowResize&) { updateProjection(); });
 }
 
 bool FreeTypeFont::buildGlyph(FT_UInt index, FT_Face face, const std::string& path, int maxExtent,
@@ -342,13 +337,25 @@ bool FreeTypeFont::buildGlyph(FT_UInt index, FT_Face face, const std::string& pa
 }
 
 void FreeTypeFont::draw(float x, float y, const std::string& text, const glm::vec4& colour) const {
+    detail::RenderContext* render = detail::RenderContext::require("FreeTypeFont::draw");
+    if (render == nullptr) {
+        return;
+    }
+    detail::QuadProgram& program = render->fontProgram();
+    if (program.use(*render) == 0) {
+        return;
+    }
     glBindVertexArray(vao);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(fontShader.getProgram());
-    const GLint translate = fontShader.getUniformLocation("translate");
+    // Until the game chooses a blend mode, text blends for itself and leaves blending off.
+    const bool chosen = render->applyBlendMode();
+    if (!chosen) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    Shader& shader = program.shader();
+    const GLint translate = shader.getUniformLocation("translate");
     glUniform2f(translate, x, y);
-    glUniform4f(fontShader.getUniformLocation("color"), colour.r, colour.g, colour.b, colour.a);
+    glUniform4f(shader.getUniformLocation("color"), colour.r, colour.g, colour.b, colour.a);
     glActiveTexture(GL_TEXTURE0);
     float penX = x;
     for (const char byte : text) {
@@ -362,11 +369,9 @@ void FreeTypeFont::draw(float x, float y, const std::string& text, const glm::ve
         glUniform2f(translate, penX, y);
     }
     glBindTexture(GL_TEXTURE_2D, 0);
-    glDisable(GL_BLEND);
-}
-
-void FreeTypeFont::updateProjection() {
-    detail::uploadProjection(fontShader);
+    if (!chosen) {
+        glDisable(GL_BLEND);
+    }
 }
 
 } // namespace Ombrix

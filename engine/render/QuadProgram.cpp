@@ -1,10 +1,8 @@
 #include "engine/render/QuadProgram.hpp"
 
 #include "engine/log/FailureMessage.hpp"
-#include <Ombrix/core/Application.hpp>
+#include "engine/render/RenderContext.hpp"
 #include <Ombrix/log/Log.hpp>
-#include <Ombrix/render/Shader.hpp>
-#include <Ombrix/render/Sprite.hpp>
 
 #include <GL/glew.h>
 #include <glm/gtc/type_ptr.hpp>
@@ -13,26 +11,51 @@
 
 namespace Ombrix::detail {
 
-void buildQuadProgram(Shader& shader, const std::string& vertexFile,
-                      const std::string& fragmentFile, const std::string& failure) {
-    static_cast<void>(shader.bindAttribute("vertexPosition", 0));
-    static_cast<void>(shader.bindAttribute("vertexTexCoords", 1));
+bool QuadProgram::build() {
+    if (attempted && !(files.retried && program.getProgram() == 0)) {
+        return false;
+    }
+    // Set first: a failed build is never tried again unless the program is retried.
+    attempted = true;
+    static_cast<void>(program.bindAttribute("vertexPosition", 0));
+    static_cast<void>(program.bindAttribute("vertexTexCoords", 1));
+    if (files.tinted) {
+        static_cast<void>(program.bindAttribute("vertexTint", 2));
+    }
     // Shaders are read relative to the working directory: a game started from another folder
     // misses them, and the line says where it looked.
     using Stage = std::pair<GLenum, const std::string*>;
     for (const auto& [type, file] :
-         {Stage{GL_VERTEX_SHADER, &vertexFile}, Stage{GL_FRAGMENT_SHADER, &fragmentFile}}) {
-        if (!shader.loadFromFile(type, *file)) {
-            throwFatal(FailureMessage(failure).file(*file).workingDirectory().str());
+         {Stage{GL_VERTEX_SHADER, &files.vertex}, Stage{GL_FRAGMENT_SHADER, &files.fragment}}) {
+        if (!program.loadFromFile(type, *file)) {
+            throwFatal(FailureMessage(files.failure).file(*file).workingDirectory().str());
         }
     }
-    if (!shader.link()) {
-        throwFatal(FailureMessage(failure)
-                       .reason("\"" + vertexFile + "\" and \"" + fragmentFile + "\" do not link")
-                       .str());
+    if (!program.link()) {
+        throwFatal(
+            FailureMessage(files.failure)
+                .reason("\"" + files.vertex + "\" and \"" + files.fragment + "\" do not link")
+                .str());
     }
-    glUseProgram(shader.getProgram());
-    glUniform1i(shader.getUniformLocation("tex0"), 0);
+    glUseProgram(program.getProgram());
+    glUniform1i(program.getUniformLocation("tex0"), 0);
+    matrixLocation = program.getUniformLocation("MVP");
+    return true;
+}
+
+GLuint QuadProgram::use(RenderContext& context) {
+    build();
+    const GLuint name = program.getProgram();
+    if (name == 0) {
+        return 0;
+    }
+    glUseProgram(name);
+    const RenderContext::Transform& transform = context.transform();
+    if (uploaded != transform.generation) {
+        glUniformMatrix4fv(matrixLocation, 1, GL_FALSE, glm::value_ptr(transform.matrix));
+        uploaded = transform.generation;
+    }
+    return name;
 }
 
 void describeQuadVertices() {
@@ -42,16 +65,6 @@ void describeQuadVertices() {
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(2 * sizeof(float)));
-}
-
-void uploadProjection(Shader& shader) {
-    const GLuint program = shader.getProgram();
-    if (program == 0) {
-        return;
-    }
-    const glm::mat4 matrix = Sprite::projection(Application::getWidth(), Application::getHeight());
-    glUseProgram(program);
-    glUniformMatrix4fv(shader.getUniformLocation("MVP"), 1, GL_FALSE, glm::value_ptr(matrix));
 }
 
 } // namespace Ombrix::detail

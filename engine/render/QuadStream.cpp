@@ -1,18 +1,16 @@
 #include "engine/render/QuadStream.hpp"
 
-#include "engine/render/CurrentContext.hpp"
-
 #include <GL/glew.h>
 
-#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 namespace Ombrix::detail {
 namespace {
 
-constexpr int firstCapacity = 256;
 constexpr GLsizei stride = sizeof(QuadVertex);
+constexpr GLsizeiptr quadBytes = 4 * stride;
 
 const void* offsetOf(std::size_t bytes) {
     return reinterpret_cast<const void*>(bytes);
@@ -20,26 +18,39 @@ const void* offsetOf(std::size_t bytes) {
 
 } // namespace
 
+// Owned by the render context, which goes before its GL context does.
 QuadStream::~QuadStream() {
-    // A batch still owned at shut-down is released after the context is gone.
-    if (vertexArray != 0 && detail::hasGlContext()) {
+    if (vertexArray != 0) {
         glDeleteVertexArrays(1, &vertexArray);
         glDeleteBuffers(1, &vertexBuffer);
         glDeleteBuffers(1, &indexBuffer);
     }
 }
 
-void QuadStream::upload(const QuadVertex* vertices, int quads) {
-    if (quads > capacity) {
-        grow(quads);
+int QuadStream::upload(const QuadVertex* vertices, int quads) {
+    if (vertexArray == 0) {
+        create();
     }
     glBindVertexArray(vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-    // Orphaning the storage lets the driver keep the previous contents for draws still queued
-    // instead of waiting for them.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity) * 4 * stride, nullptr,
-                 GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(quads) * 4 * stride, vertices);
+    GLbitfield access = GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT;
+    if (next + quads > maxQuads) {
+        // Fresh storage: the driver keeps the old one for the draws that still read it.
+        glBufferData(GL_ARRAY_BUFFER, maxQuads * quadBytes, nullptr, GL_STREAM_DRAW);
+        next = 0;
+        access = GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT;
+    }
+    // Unsynchronised: this range has not been written since the storage was fresh, so no
+    // queued draw reads it.
+    void* target = glMapBufferRange(GL_ARRAY_BUFFER, next * quadBytes, quads * quadBytes, access);
+    if (target == nullptr) {
+        return -1;
+    }
+    std::memcpy(target, vertices, static_cast<std::size_t>(quads * quadBytes));
+    glUnmapBuffer(GL_ARRAY_BUFFER);
+    const int first = next;
+    next += quads;
+    return first;
 }
 
 void QuadStream::draw(int first, int count) const {
@@ -47,36 +58,33 @@ void QuadStream::draw(int first, int count) const {
                    offsetOf(static_cast<std::size_t>(first) * 6 * sizeof(GLushort)));
 }
 
-void QuadStream::grow(int quads) {
-    if (vertexArray == 0) {
-        glGenVertexArrays(1, &vertexArray);
-        glGenBuffers(1, &vertexBuffer);
-        glGenBuffers(1, &indexBuffer);
-        glBindVertexArray(vertexArray);
-        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-        glEnableVertexAttribArray(0);
-        glEnableVertexAttribArray(1);
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, offsetOf(offsetof(QuadVertex, x)));
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, offsetOf(offsetof(QuadVertex, u)));
-        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                              offsetOf(offsetof(QuadVertex, tint)));
-    }
-    capacity = firstCapacity;
-    while (capacity < quads) {
-        capacity *= 2;
-    }
-    capacity = std::min(capacity, maxQuads);
+void QuadStream::drawFan(int quad) const {
+    glDrawArrays(GL_TRIANGLE_FAN, quad * 4, 4);
+}
+
+void QuadStream::create() {
+    glGenVertexArrays(1, &vertexArray);
+    glGenBuffers(1, &vertexBuffer);
+    glGenBuffers(1, &indexBuffer);
+    glBindVertexArray(vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, maxQuads * quadBytes, nullptr, GL_STREAM_DRAW);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, offsetOf(offsetof(QuadVertex, x)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, offsetOf(offsetof(QuadVertex, u)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          offsetOf(offsetof(QuadVertex, tint)));
 
     std::vector<GLushort> indices;
-    indices.reserve(static_cast<std::size_t>(capacity) * 6);
-    for (int quad = 0; quad < capacity; ++quad) {
+    indices.reserve(static_cast<std::size_t>(maxQuads) * 6);
+    for (int quad = 0; quad < maxQuads; ++quad) {
         const auto corner = static_cast<GLushort>(quad * 4);
         for (const int offset : {0, 1, 2, 0, 2, 3}) {
             indices.push_back(static_cast<GLushort>(corner + offset));
         }
     }
-    glBindVertexArray(vertexArray);
     // The element buffer binding is part of the vertex array's state.
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,

@@ -1,6 +1,7 @@
 #include "engine/core/RegularFile.hpp"
 #include "engine/log/FailureMessage.hpp"
 #include "engine/render/CurrentContext.hpp"
+#include "engine/render/RenderContext.hpp"
 #include <Ombrix/log/Log.hpp>
 #include <Ombrix/render/Shader.hpp>
 
@@ -55,14 +56,19 @@ std::string read(const std::string& path, std::string& source) {
 } // namespace
 
 Shader::~Shader() {
-    // The process-wide shaders outlive the context; GL must not be called without one.
-    if (!detail::hasGlContext()) {
+    if (context.expired()) {
         return;
     }
     glUseProgram(0);
     glDeleteProgram(program);
     for (const GLuint shader : shaders) {
         glDeleteShader(shader);
+    }
+}
+
+void Shader::tieToContext() {
+    if (context.expired()) {
+        context = detail::RenderContext::life();
     }
 }
 
@@ -90,6 +96,7 @@ bool Shader::compile(GLenum type, const std::string& source) {
         gLogger->log(Error, std::string("Compile log: ") + detail::noGlContext);
         return false;
     }
+    tieToContext();
     const GLuint shader = glCreateShader(type);
     const GLchar* text = source.c_str();
     glShaderSource(shader, 1, &text, nullptr);
@@ -135,6 +142,7 @@ bool Shader::link() {
         gLogger->log(Error, std::string("Link log: ") + detail::noGlContext);
         return false;
     }
+    tieToContext();
     program = glCreateProgram();
     for (const GLuint shader : shaders) {
         glAttachShader(program, shader);

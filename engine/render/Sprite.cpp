@@ -1,27 +1,15 @@
-#include "engine/log/FailureMessage.hpp"
-#include "engine/render/CurrentContext.hpp"
-#include "engine/render/QuadProgram.hpp"
-#include <Ombrix/events/EventManager.hpp>
+#include "engine/render/RenderContext.hpp"
 #include <Ombrix/log/Log.hpp>
-#include <Ombrix/render/Shader.hpp>
 #include <Ombrix/render/Sprite.hpp>
 
 #include <GL/glew.h>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <cstddef>
 #include <utility>
 
 namespace Ombrix {
 namespace {
-
-struct Renderer {
-    bool rendererReady = false;
-    Shader spriteShader;
-    GLuint spriteVao = 0;
-    GLuint spriteVbo = 0;
-};
-
-Renderer renderer;
 
 const std::shared_ptr<Texture>& checked(const std::shared_ptr<Texture>& texture) {
     if (!texture) {
@@ -63,45 +51,25 @@ void Sprite::updateVertices() {
 }
 
 void Sprite::drawQuad(const Quad& vertices, const Texture& texture) {
-    if (!renderer.rendererReady) {
-        // Not a failed set-up: the first draw with a context still sets the renderer up.
-        if (!detail::hasGlContext()) {
-            gLogger->log(Error, detail::FailureMessage("Failed to create shader for sprite!")
-                                    .reason(detail::noGlContext)
-                                    .str());
-            return;
-        }
-        initRenderer();
-    }
-    if (renderer.spriteShader.getProgram() == 0) {
+    detail::RenderContext* render = detail::RenderContext::require("Sprite::draw");
+    if (render == nullptr || render->spriteProgram().use(*render) == 0) {
         return;
     }
-    glUseProgram(renderer.spriteShader.getProgram());
+    render->applyBlendMode();
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture.getId());
-    glBindVertexArray(renderer.spriteVao);
-    glBindBuffer(GL_ARRAY_BUFFER, renderer.spriteVbo);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(Quad), vertices.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-}
-
-void Sprite::initRenderer() {
-    // Set first: a failed set-up is never retried.
-    renderer.rendererReady = true;
-    detail::buildQuadProgram(renderer.spriteShader, "shaders/spriteShader.vert",
-                             "shaders/spriteShader.frag", "Failed to create shader for sprite!");
-    updateProjection();
-    EventManager::instance()->on<WindowResize>([](WindowResize&) { updateProjection(); });
-
-    glGenVertexArrays(1, &renderer.spriteVao);
-    glGenBuffers(1, &renderer.spriteVbo);
-    glBindVertexArray(renderer.spriteVao);
-    glBindBuffer(GL_ARRAY_BUFFER, renderer.spriteVbo);
-    detail::describeQuadVertices();
-}
-
-void Sprite::updateProjection() {
-    detail::uploadProjection(renderer.spriteShader);
+    detail::QuadVertex corners[4];
+    for (std::size_t i = 0; i < 4; ++i) {
+        corners[i] = {vertices[4 * i],
+                      vertices[4 * i + 1],
+                      vertices[4 * i + 2],
+                      vertices[4 * i + 3],
+                      {255, 255, 255, 255}};
+    }
+    detail::QuadStream& stream = render->stream();
+    if (const int quad = stream.upload(corners, 1); quad >= 0) {
+        stream.drawFan(quad);
+    }
 }
 
 } // namespace Ombrix

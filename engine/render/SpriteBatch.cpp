@@ -1,10 +1,6 @@
-#include "engine/log/FailureMessage.hpp"
-#include "engine/render/CurrentContext.hpp"
-#include "engine/render/QuadProgram.hpp"
 #include "engine/render/QuadStream.hpp"
-#include <Ombrix/core/Application.hpp>
+#include "engine/render/RenderContext.hpp"
 #include <Ombrix/log/Log.hpp>
-#include <Ombrix/render/Shader.hpp>
 #include <Ombrix/render/SpriteBatch.hpp>
 #include <Ombrix/render/Texture.hpp>
 
@@ -21,45 +17,7 @@ namespace {
 
 using detail::QuadStream;
 using detail::QuadVertex;
-
-/// The program all batches share, built by the first flush of the process.
-struct BatchProgram {
-    bool ready = false;
-    Shader shader;
-    // The window size the projection was last built for.
-    int width = 0;
-    int height = 0;
-};
-
-BatchProgram batchProgram;
-
-/// Builds the program on first use, makes it current with the window's projection and returns
-/// its name; 0 when the build has failed before.
-GLuint useProgram() {
-    BatchProgram& program = batchProgram;
-    if (!program.ready) {
-        // Set first: a failed build is never retried.
-        program.ready = true;
-        static_cast<void>(program.shader.bindAttribute("vertexTint", 2));
-        detail::buildQuadProgram(program.shader, "shaders/spriteBatch.vert",
-                                 "shaders/spriteBatch.frag",
-                                 "Failed to create shader for sprite batch!");
-    }
-    const GLuint name = program.shader.getProgram();
-    if (name == 0) {
-        return 0;
-    }
-    glUseProgram(name);
-    // Read at every flush, so the projection follows each WindowResize as Sprite's does.
-    const int width = Application::getWidth();
-    const int height = Application::getHeight();
-    if (width != program.width || height != program.height) {
-        detail::uploadProjection(program.shader);
-        program.width = width;
-        program.height = height;
-    }
-    return name;
-}
+using detail::RenderContext;
 
 /// Puts back, when it goes, every binding a flush changes.
 class BindingsRestorer {
@@ -98,7 +56,7 @@ const SpriteBatch::Options defaultOptions;
 
 } // namespace
 
-SpriteBatch::SpriteBatch() : stream(std::make_unique<QuadStream>()) {}
+SpriteBatch::SpriteBatch() = default;
 
 SpriteBatch::~SpriteBatch() = default;
 
@@ -117,18 +75,6 @@ void SpriteBatch::draw(const std::shared_ptr<Texture>& texture, float x, float y
     if (!texture) {
         throwFatal("Sprite texture can't be null!");
     }
-    if (quads == QuadStream::maxQuads) {
-        flush();
-    }
-    if (runs.empty() || runs.back().texture != texture) {
-        runs.push_back({texture, quads, 0});
-    }
-    ++runs.back().count;
-    const auto needed = static_cast<std::size_t>(quads + 1) * 4;
-    if (needed > vertices.size()) {
-        vertices.resize(std::max(needed, vertices.size() * 2));
-    }
-
     const auto textureWidth = static_cast<float>(texture->getWidth());
     const auto textureHeight = static_cast<float>(texture->getHeight());
     glm::vec4 source = options.source;
@@ -150,7 +96,7 @@ void SpriteBatch::draw(const std::shared_ptr<Texture>& texture, float x, float y
 
     // Corner order and texture coordinates as Sprite's fan: top left, bottom left, bottom
     // right, top right.
-    QuadVertex* corner = vertices.data() + static_cast<std::size_t>(quads) * 4;
+    QuadVertex* corner = addQuad(texture);
     corner[0] = {left, top, u0, v0, tint};
     corner[1] = {left, bottom, u0, v1, tint};
     corner[2] = {right, bottom, u1, v1, tint};
@@ -172,7 +118,21 @@ void SpriteBatch::draw(const std::shared_ptr<Texture>& texture, float x, float y
             corner[i].y = y + cx * sine + cy * cosine;
         }
     }
-    ++quads;
+}
+
+QuadVertex* SpriteBatch::addQuad(const std::shared_ptr<Texture>& texture) {
+    if (quads == QuadStream::maxQuads) {
+        flush();
+    }
+    if (runs.empty() || runs.back().texture != texture) {
+        runs.push_back({texture, quads, 0});
+    }
+    ++runs.back().count;
+    const auto needed = static_cast<std::size_t>(quads + 1) * 4;
+    if (needed > vertices.size()) {
+        vertices.resize(std::max(needed, vertices.size() * 2));
+    }
+    return vertices.data() + static_cast<std::size_t>(quads++) * 4;
 }
 
 void SpriteBatch::end() {
@@ -183,20 +143,18 @@ void SpriteBatch::flush() {
     if (quads == 0) {
         return;
     }
-    // Not a failed build: the first flush with a context still builds the program.
-    if (!batchProgram.ready && !detail::hasGlContext()) {
-        gLogger->log(Error, detail::FailureMessage("Failed to create shader for sprite batch!")
-                                .reason(detail::noGlContext)
-                                .str());
-    } else {
+    if (RenderContext* render = RenderContext::require("SpriteBatch::end")) {
         const BindingsRestorer restorer;
-        if (useProgram() != 0) {
-            stream->upload(vertices.data(), quads);
-            for (const Run& run : runs) {
-                glBindTexture(GL_TEXTURE_2D, run.texture->getId());
-                stream->draw(run.first, run.count);
+        if (render->batchProgram().use(*render) != 0) {
+            render->applyBlendMode();
+            QuadStream& stream = render->stream();
+            if (const int first = stream.upload(vertices.data(), quads); first >= 0) {
+                for (const Run& run : runs) {
+                    glBindTexture(GL_TEXTURE_2D, run.texture->getId());
+                    stream.draw(first + run.first, run.count);
+                }
+                drawCalls += static_cast<int>(runs.size());
             }
-            drawCalls += static_cast<int>(runs.size());
         }
     }
     runs.clear();

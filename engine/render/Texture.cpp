@@ -1,6 +1,7 @@
 #include "engine/log/FailureMessage.hpp"
 #include "engine/render/CurrentContext.hpp"
 #include "engine/render/ImageFile.hpp"
+#include "engine/render/RenderContext.hpp"
 #include "engine/render/UnpackGuard.hpp"
 #include <Ombrix/log/Log.hpp>
 #include <Ombrix/render/Texture.hpp>
@@ -59,11 +60,10 @@ std::optional<RowLayout> rowLayout(const SDL_Surface& surface) {
 } // namespace
 
 Texture::Texture(GLuint id, std::uint32_t width, std::uint32_t height)
-    : id(id), width(width), height(height) {}
+    : id(id), width(width), height(height), context(detail::RenderContext::life()) {}
 
 Texture::~Texture() {
-    // Textures still owned at shut-down are released after the context is gone.
-    if (detail::hasGlContext()) {
+    if (!context.expired()) {
         glDeleteTextures(1, &id);
     }
 }

@@ -7,11 +7,17 @@
 #include <Ombrix/events/EventHandlerContainer.hpp>
 #include <Ombrix/events/EventManager.hpp>
 #include <Ombrix/events/HandlerManager.hpp>
+#include <Ombrix/events/Subscription.hpp>
+#include <Ombrix/input/Keyboard.hpp>
+#include <Ombrix/input/Mouse.hpp>
 #include <Ombrix/log/FileLogger.hpp>
 #include <Ombrix/log/Log.hpp>
 #include <Ombrix/log/Logger.hpp>
 #include <Ombrix/render/FreeTypeFont.hpp>
+#include <Ombrix/render/RenderTexture.hpp>
+#include <Ombrix/render/Renderer.hpp>
 #include <Ombrix/render/Shader.hpp>
 #include <Ombrix/render/Sprite.hpp>
 #include <Ombrix/render/SpriteBatch.hpp>
 #include <Ombrix/render/Texture.hpp>
+#include <Ombrix/render/View.hpp>

@@ -14,6 +14,7 @@
 #include <string>
 #include <tuple>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -84,7 +85,7 @@ TEST_F(EventManagerTest, SameCallableRegisteredTwiceRunsTwice) {
     const auto first = manager->addHandler(typeOf<WindowResize>(), callback, false);
     const auto second = manager->addHandler(typeOf<WindowResize>(), callback, false);
     EXPECT_NE(first, second);
-    raise(WindowResize());
+    raise(WindowResize(800, 600));
     EXPECT_EQ(count, 2);
 }
 
@@ -237,10 +238,9 @@ TEST_F(EventManagerTest, ClassDispatchedBeforeItHadHandlersReachesTheOnesAddedLa
 
 TEST_F(EventManagerTest, TypedRegistrationRoutesByExactClassAndPassesTheEventItself) {
     std::vector<const MouseButtonEvent*> seen;
-    const auto handler = manager->on<MouseButtonEvent>(
+    const Subscription subscription = manager->on<MouseButtonEvent>(
         [&seen](const MouseButtonEvent& click) { seen.push_back(&click); });
-    EXPECT_EQ(handler->getType(), typeOf<MouseButtonEvent>());
-    EXPECT_FALSE(handler->isWeak());
+    EXPECT_TRUE(subscription.isActive());
 
     raise(MouseMoveEvent(5, 6, 0, 0));
     MouseButtonEvent click(false, 1, 5, 6);
@@ -248,18 +248,105 @@ TEST_F(EventManagerTest, TypedRegistrationRoutesByExactClassAndPassesTheEventIts
     EXPECT_EQ(seen, std::vector<const MouseButtonEvent*>{&click});
 }
 
-TEST_F(EventManagerTest, TypedRegistrationIsStrongUnlessAskedToBeWeak) {
+TEST_F(EventManagerTest, TypedRegistrationWithAModeIsHeldAsAsked) {
     int strongCalls = 0;
     int weakCalls = 0;
-    manager->on<KeyboardEvent>([&strongCalls](KeyboardEvent&) { ++strongCalls; });
+    const auto strong = manager->on<KeyboardEvent>(
+        [&strongCalls](KeyboardEvent&) { ++strongCalls; }, Registration::Strong);
     auto weak = manager->on<KeyboardEvent>([&weakCalls](KeyboardEvent&) { ++weakCalls; },
                                            Registration::Weak);
+    EXPECT_FALSE(strong->isWeak());
     EXPECT_TRUE(weak->isWeak());
     raise(KeyboardEvent(true, 0, 0));
     weak.reset();
     raise(KeyboardEvent(true, 0, 0));
     EXPECT_EQ(strongCalls, 2);
     EXPECT_EQ(weakCalls, 1);
+}
+
+// A listener as a game state is: it subscribes with itself captured and keeps the handle.
+struct Listener {
+    explicit Listener(Manager& manager, int& calls)
+        : clicks(manager.on<MouseButtonEvent>([this, &calls](const MouseButtonEvent&) {
+              ++calls;
+              ++own;
+          })) {}
+
+    int own = 0;
+    Subscription clicks;
+};
+
+TEST_F(EventManagerTest, SubscriptionEndsTheRegistrationWithItsHandle) {
+    int calls = 0;
+    const struct {
+        const char* how;
+        std::function<void(std::unique_ptr<Listener>&)> end;
+    } endings[] = {
+        {"the listener is destroyed", [](auto& listener) { listener.reset(); }},
+        {"the subscription is reset", [](auto& listener) { listener->clicks.reset(); }},
+        {"another subscription is moved onto it",
+         [this](auto& listener) {
+             listener->clicks = manager->on<WindowClose>([](WindowClose&) {});
+         }},
+    };
+    for (const auto& ending : endings) {
+        SCOPED_TRACE(ending.how);
+        calls = 0;
+        auto listener = std::make_unique<Listener>(*manager, calls);
+        raise(MouseButtonEvent(false, 1, 0, 0));
+        EXPECT_EQ(calls, 1);
+
+        ending.end(listener);
+        raise(MouseButtonEvent(false, 1, 0, 0));
+        EXPECT_EQ(calls, 1) << "called after its registration ended";
+        EXPECT_EQ(manager->entryCount(typeOf<MouseButtonEvent>(), true), 0u);
+    }
+}
+
+TEST_F(EventManagerTest, MovingASubscriptionHandsTheRegistrationOn) {
+    int calls = 0;
+    Subscription kept;
+    {
+        Subscription first = manager->on<KeyboardEvent>([&calls](KeyboardEvent&) { ++calls; });
+        Subscription second(std::move(first));
+        kept = std::move(second);
+        EXPECT_FALSE(first.isActive());  // NOLINT(bugprone-use-after-move): moved out
+        EXPECT_FALSE(second.isActive()); // NOLINT(bugprone-use-after-move): moved out
+    }
+    raise(KeyboardEvent(true, 0, 0));
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(kept.isActive());
+
+    kept.reset();
+    kept.reset();
+    EXPECT_FALSE(kept.isActive());
+    raise(KeyboardEvent(true, 0, 0));
+    EXPECT_EQ(calls, 1);
+}
+
+// Listeners released by a handler that runs first, as a click handler that replaces the state
+// does, are not called in that dispatch nor later: under AddressSanitizer a call shows as a
+// use after free.
+TEST_F(EventManagerTest, ListenersReleasedDuringADispatchAreNeverCalledAgain) {
+    int calls = 0;
+    std::vector<std::unique_ptr<Listener>> listeners;
+    for (int i = 0; i < 8; ++i) {
+        listeners.push_back(std::make_unique<Listener>(*manager, calls));
+    }
+    // Strong: it runs before every subscription.
+    const auto releaser = manager->on<MouseButtonEvent>(
+        [&listeners](const MouseButtonEvent&) { listeners.clear(); }, Registration::Strong);
+    raise(MouseButtonEvent(false, 1, 0, 0));
+    raise(MouseButtonEvent(false, 1, 0, 0));
+    EXPECT_EQ(calls, 0);
+}
+
+TEST(Subscription, OutlivingItsManagerIsHarmless) {
+    auto manager = std::make_shared<Manager>();
+    Subscription subscription = manager->on<WindowClose>([](WindowClose&) {});
+    manager.reset();
+    subscription.reset();
+    EXPECT_FALSE(subscription.isActive());
 }
 
 TEST(EventManagerInstance, IsOneManagerForTheProcess) {
@@ -371,7 +458,7 @@ TEST_F(ReentrancyTest, HandlerRaisingEventsAndEndingRegistrationsInsideNestedDis
             }
         },
         false));
-    raise(WindowResize());
+    raise(WindowResize(800, 600));
     EXPECT_EQ(depth, 4);
     EXPECT_EQ(closes, 3);
     ASSERT_EQ(victims.size(), victimCount - 3);
@@ -380,7 +467,7 @@ TEST_F(ReentrancyTest, HandlerRaisingEventsAndEndingRegistrationsInsideNestedDis
     }
 
     victimCalls = {};
-    raise(WindowResize());
+    raise(WindowResize(800, 600));
     EXPECT_EQ(depth, 5);
     EXPECT_EQ(closes, 3);
     for (std::size_t i = 0; i < victimCount; ++i) {

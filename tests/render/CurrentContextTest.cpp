@@ -34,6 +34,7 @@ using OmbrixTest::LogCapture;
 using Lines = std::vector<std::string>;
 
 const std::string reason = "no OpenGL context yet: load in loadContent() or later";
+const std::string drawReason = "no OpenGL context yet: call it in loadContent() or later";
 const std::string imagePath = "images/hidden/red.png";
 const std::string fontPath = "fonts/CabinBold.ttf";
 
@@ -79,13 +80,13 @@ int loadersAndDrawersWithoutAContext() {
              Ombrix::Sprite::draw(unloaded, 0.0f, 0.0f);
              return false;
          },
-         "[ERROR] Failed to create shader for sprite! Reason: " + reason},
+         "[ERROR] Sprite::draw: " + drawReason},
         {"Sprite's draw",
          [&] {
              sprite.draw();
              return false;
          },
-         "[ERROR] Failed to create shader for sprite! Reason: " + reason},
+         "[ERROR] Sprite::draw: " + drawReason},
         {"SpriteBatch::end",
          [&] {
              batch.begin();
@@ -93,7 +94,7 @@ int loadersAndDrawersWithoutAContext() {
              batch.end();
              return batch.getDrawCalls() != 0;
          },
-         "[ERROR] Failed to create shader for sprite batch! Reason: " + reason},
+         "[ERROR] SpriteBatch::end: " + drawReason},
     };
     for (const auto& c : cases) {
         LogCapture log;

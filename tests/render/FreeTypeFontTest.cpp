@@ -305,10 +305,9 @@ TEST_F(FreeTypeFontTest, UnloadableFontsAreReportedWithFreeTypesTextAndLeaveNoTe
     }
 }
 
-TEST_F(FreeTypeFontTest, LaterLoadsShareTheProgramAndItsOneResizeHandler) {
+TEST_F(FreeTypeFontTest, LaterLoadsShareTheProgramAndTextFollowsTheWindowSize) {
     font->draw(0, 0, "x", whiteText);
     const GLint program = currentProgram();
-    const std::size_t handlers = resizeHandlers();
 
     const auto small = Ombrix::FreeTypeFont::load(fontPath, 12);
     const auto sameFileAgain = Ombrix::FreeTypeFont::load(fontPath, 24);
@@ -317,29 +316,30 @@ TEST_F(FreeTypeFontTest, LaterLoadsShareTheProgramAndItsOneResizeHandler) {
     EXPECT_TRUE(log.lines().empty());
     small->draw(0, 0, "x", whiteText);
     EXPECT_EQ(currentProgram(), program);
-    EXPECT_EQ(resizeHandlers(), handlers);
 
+    const Frame before = drawn(*font, 50, 100, "Ombrix");
     gl.resize(800, 600);
-
+    const Frame after = drawn(*font, 50, 100, "Ombrix");
+    EXPECT_EQ(after.litBox(), before.litBox());
     glm::mat4 mvp(0.0f);
     glGetUniformfv(static_cast<GLuint>(program),
                    glGetUniformLocation(static_cast<GLuint>(program), "MVP"), glm::value_ptr(mvp));
     EXPECT_EQ(mvp * glm::vec4(800.0f, 600.0f, 0.0f, 1.0f), glm::vec4(1.0f, -1.0f, 0.0f, 1.0f));
 }
 
-int firstLoadRegistersOneResizeHandler() {
+int drawingRegistersNoResizeHandler() {
     ChildChecks checks;
     OmbrixTest::GlContext::get();
-    const std::size_t before = resizeHandlers();
     const auto font = Ombrix::FreeTypeFont::load(fontPath, 24);
     checks.expect(font != nullptr, "the font loads");
-    checks.expectEqual(resizeHandlers(), before + 1, "resize handlers after the first load");
+    font->draw(10, 40, "Ombrix", whiteText);
+    checks.expectEqual(resizeHandlers(), std::size_t{0}, "resize handlers");
     return checks.result();
 }
 
-// The program is built by the first load of the process; later ones share its one handler.
-TEST(FreeTypeFontProcess, FirstLoadRegistersOneResizeHandler) {
-    OMBRIX_EXPECT_IN_OWN_PROCESS(firstLoadRegistersOneResizeHandler);
+// The render context follows the window size itself: nothing listens for WindowResize.
+TEST(FreeTypeFontProcess, DrawingRegistersNoResizeHandler) {
+    OMBRIX_EXPECT_IN_OWN_PROCESS(drawingRegistersNoResizeHandler);
 }
 
 int firstLoadWithoutFragmentShader() {

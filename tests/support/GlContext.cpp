@@ -16,7 +16,8 @@ GlContext& GlContext::get() {
 
 GlContext::GlContext()
     : window("ombrix-tests", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 64, 64,
-             SDL_WINDOW_HIDDEN) {
+             SDL_WINDOW_HIDDEN),
+      render(std::make_unique<Ombrix::detail::RenderContext>()) {
     glGenRenderbuffers(1, &colour);
     glBindRenderbuffer(GL_RENDERBUFFER, colour);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, maxWidth, maxHeight);
@@ -30,8 +31,14 @@ GlContext::GlContext()
 }
 
 GlContext::~GlContext() {
+    render.reset();
     glDeleteFramebuffers(1, &framebuffer);
     glDeleteRenderbuffers(1, &colour);
+}
+
+void GlContext::renewRenderContext() {
+    render.reset();
+    render = std::make_unique<Ombrix::detail::RenderContext>();
 }
 
 void GlContext::resize(int newWidth, int newHeight) {

@@ -3,13 +3,18 @@
 #include "support/Frame.hpp"
 #include "support/GlWindow.hpp"
 
+#include "engine/render/RenderContext.hpp"
+
 #include <GL/glew.h>
+
+#include <memory>
 
 namespace OmbrixTest {
 
 /// The test process's OpenGL context, opened as the engine opens its own (4.0, double
-/// buffered, 24-bit depth) in a hidden window. Drawing goes to an offscreen framebuffer so that
-/// read-backs do not depend on how the X server treats a window nobody shows.
+/// buffered, 24-bit depth) in a hidden window, with a render context open on it as
+/// Application::run opens one. Drawing goes to an offscreen framebuffer so that read-backs do
+/// not depend on how the X server treats a window nobody shows.
 class GlContext {
 public:
     static constexpr int maxWidth = 1024;
@@ -28,11 +33,15 @@ public:
     void clear(float red, float green, float blue, float alpha = 1.0f);
     /// Reads the whole viewport back.
     [[nodiscard]] Frame read() const;
+    /// Closes the render context and opens a fresh one: no blend mode chosen, no view, no
+    /// program built yet.
+    void renewRenderContext();
 
 private:
     GlContext();
 
     GlWindow window;
+    std::unique_ptr<Ombrix::detail::RenderContext> render;
     GLuint framebuffer = 0;
     GLuint colour = 0;
     int width = 0;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <Ombrix/input/Keyboard.hpp>
+#include <Ombrix/input/Mouse.hpp>
+
 #include <cstdint>
 
 namespace Ombrix {
@@ -10,14 +13,14 @@ public:
     virtual ~Event() = default;
 };
 
-/// A key went down (also for each auto-repeat) or up.
+/// A key went down (also for each auto-repeat) or up. `key == Key::F2` compares the key.
 class KeyboardEvent : public Event {
 public:
     KeyboardEvent(bool pressed, std::int32_t key, std::uint16_t modifiers)
         : pressed(pressed), key(key), modifiers(modifiers) {}
 
     const bool pressed;
-    const std::int32_t key;        ///< SDL_Keycode
+    const std::int32_t key;        ///< a Key value (SDL_Keycode)
     const std::uint16_t modifiers; ///< SDL_Keymod bits
 };
 
@@ -33,14 +36,14 @@ public:
     const std::int32_t yrel;
 };
 
-/// A mouse button went down or up; button 1 is the left one.
+/// A mouse button went down or up; `button == MouseButton::Left` compares the button.
 class MouseButtonEvent : public Event {
 public:
     MouseButtonEvent(bool pressed, std::uint8_t button, std::int32_t x, std::int32_t y)
         : pressed(pressed), button(button), x(x), y(y) {}
 
     const bool pressed;
-    const std::uint8_t button;
+    const std::uint8_t button; ///< a MouseButton value
     const std::int32_t x;
     const std::int32_t y;
 };
@@ -54,8 +57,14 @@ public:
     const std::int32_t y;
 };
 
-/// The window size setting changed; read the new size from Application.
-class WindowResize : public Event {};
+/// The window size setting changed; Application::getWidth and getHeight give the same size.
+class WindowResize : public Event {
+public:
+    WindowResize(int width, int height) : width(width), height(height) {}
+
+    const int width;
+    const int height;
+};
 
 /// The application is quitting.
 class WindowClose : public Event {};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <Ombrix/events/Subscription.hpp>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -68,12 +70,15 @@ public:
     virtual HandlerPtr addHandler(std::type_index type, typename Handler<E>::Callback callback,
                                   bool weak);
 
-    /// addHandler for the class T, with `callback` taking a T& (or const T&):
-    ///     manager->on<MouseButtonEvent>([](const MouseButtonEvent& click) {...});
+    /// Registers `callback`, taking a T& (or const T&), for the class T for as long as the
+    /// returned subscription is kept:
+    ///     clicks = manager->on<MouseButtonEvent>([this](const MouseButtonEvent& click) {...});
     /// A T that is not a class derived from E, or a callback for another class, does not
     /// compile.
-    template <typename T, typename F>
-    HandlerPtr on(F&& callback, Registration mode = Registration::Strong);
+    template <typename T, typename F> [[nodiscard]] Subscription on(F&& callback);
+    /// The same held as `mode` says: Strong for good, by the manager, or Weak as long as
+    /// somebody keeps the returned handler (a container, for instance).
+    template <typename T, typename F> [[nodiscard]] HandlerPtr on(F&& callback, Registration mode);
 
 protected:
     /// How many entries the weak or strong set of `type` holds, ended and expired ones
@@ -82,6 +87,8 @@ protected:
 
 private:
     friend class Handler<E>;
+
+    template <typename T, typename F> static typename Handler<E>::Callback wrap(F&& callback);
 
     using StrongSet = std::set<HandlerPtr>;
     using WeakSet = std::set<std::weak_ptr<Handler<E>>, std::owner_less<std::weak_ptr<Handler<E>>>>;

@@ -87,7 +87,22 @@ HandlerManager<E>::addHandler(std::type_index type, typename Handler<E>::Callbac
 
 template <typename E>
 template <typename T, typename F>
+Subscription HandlerManager<E>::on(F&& callback) {
+    // Weak: the subscription is the one owner, so the registration cannot outlive it.
+    return Subscription(
+        addHandler(std::type_index(typeid(T)), wrap<T>(std::forward<F>(callback)), true));
+}
+
+template <typename E>
+template <typename T, typename F>
 typename HandlerManager<E>::HandlerPtr HandlerManager<E>::on(F&& callback, Registration mode) {
+    return addHandler(std::type_index(typeid(T)), wrap<T>(std::forward<F>(callback)),
+                      mode == Registration::Weak);
+}
+
+template <typename E>
+template <typename T, typename F>
+typename Handler<E>::Callback HandlerManager<E>::wrap(F&& callback) {
     static_assert(std::is_base_of_v<E, T> && !std::is_same_v<E, std::remove_cv_t<T>>,
                   "on<T>: T must be an event class derived from the event base (handlers for "
                   "the base itself are never called)");
@@ -95,13 +110,10 @@ typename HandlerManager<E>::HandlerPtr HandlerManager<E>::on(F&& callback, Regis
                   "on<T>: the callback must take a T& or a const T&");
     static_assert(std::is_copy_constructible_v<std::decay_t<F>>,
                   "on<T>: the callback must be copyable, as std::function keeps it");
-    return addHandler(
-        std::type_index(typeid(T)),
-        [callback = std::forward<F>(callback)](E* event) mutable {
-            // Routing is by exact class, so the event is a T.
-            callback(static_cast<T&>(*event));
-        },
-        mode == Registration::Weak);
+    return [callback = std::forward<F>(callback)](E* event) mutable {
+        // Routing is by exact class, so the event is a T.
+        callback(static_cast<T&>(*event));
+    };
 }
 
 template <typename E>

@@ -26,7 +26,7 @@ public:
     FreeTypeFont(const FreeTypeFont&) = delete;
     FreeTypeFont& operator=(const FreeTypeFont&) = delete;
     /// Deletes the glyph textures, the vertex array and the buffer; makes no GL call once the
-    /// GL context is gone.
+    /// render context it was loaded under has ended.
     ~FreeTypeFont();
 
     /// The sizes load() takes, in points. At the largest the em is 256 pixels, so a glyph of
@@ -53,7 +53,10 @@ public:
     [[nodiscard]] static std::shared_ptr<FreeTypeFont> load(const std::string& path, int size);
 
     /// Draws `text` with the first glyph's origin at `x` and the baseline at `y`, in `colour`
-    /// (red, green, blue, alpha in 0-1). Leaves blending off.
+    /// (red, green, blue, alpha in 0-1); under a view (Renderer::setView) in world coordinates.
+    /// Until the game chooses a blend mode it draws with alpha blending and leaves blending
+    /// off; afterwards it blends in the chosen mode and leaves it in force. Only the glyphs'
+    /// covered pixels are drawn, so that text shows as its glyphs in every mode.
     void draw(float x, float y, const std::string& text, const glm::vec4& colour) const;
     /// How far the pen moves while drawing `text`, in pixels.
     [[nodiscard]] int getTextWidth(const std::string& text) const;
@@ -73,8 +76,6 @@ private:
                                          const std::string& path, int maxExtent,
                                          std::vector<float>& quads, unsigned int texture,
                                          int& advance);
-    static void buildProgram();
-    static void updateProjection();
 
     static std::map<int, std::string> freeTypeErrors;
 
@@ -83,6 +84,7 @@ private:
     unsigned int vao;
     unsigned int vbo;
     int size;
+    std::weak_ptr<const void> context;
 };
 
 } // namespace Ombrix

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,8 @@ public:
     Shader() = default;
     Shader(const Shader&) = delete;
     Shader& operator=(const Shader&) = delete;
-    /// Deletes the program; makes no GL call once the GL context is gone.
+    /// Deletes the program; makes no GL call once the render context it was built under has
+    /// ended.
     ~Shader();
 
     /// Records a location for a vertex input, applied by link(). False once created.
@@ -49,11 +51,14 @@ public:
 private:
     /// Logs and answers true once the program exists.
     bool refused() const;
+    /// Keeps the open render context's life from the first GL object on.
+    void tieToContext();
 
     unsigned int program = 0;
     std::vector<unsigned int> shaders;
     std::map<std::string, unsigned int> attributes;
     std::map<std::string, int> uniforms;
+    std::weak_ptr<const void> context;
 };
 
 } // namespace Ombrix

@@ -10,7 +10,8 @@
 namespace Ombrix {
 
 /// Draws a texture texel for pixel as a screen-aligned quad, top-left corner at a point in
-/// window pixels (y downwards). All sprites share one renderer, set up by the first draw.
+/// window pixels (y downwards), or in world coordinates under a view (Renderer::setView). All
+/// sprites share the render context's sprite program, built by the first draw.
 class Sprite {
 public:
     /// Four vertices of x, y, u, v, drawn as a triangle fan.
@@ -20,9 +21,9 @@ public:
     Sprite(std::shared_ptr<Texture> texture, float x, float y);
     virtual ~Sprite() = default;
 
-    /// Draws the sprite. Throws std::runtime_error when the renderer cannot be set up. Needs the
-    /// GL context: before it exists a draw logs that at Error and draws nothing, and the first
-    /// draw with a context sets the renderer up.
+    /// Draws the sprite. Throws std::runtime_error from the first draw when the program cannot
+    /// be built; later draws then draw nothing. Without a render context logs an Error line and
+    /// draws nothing.
     void draw() const;
     /// Draws `texture` at (x, y) without keeping a sprite; throws as the constructor does
     /// for an empty texture, before any GL call, and otherwise fails as draw() does.
@@ -35,8 +36,6 @@ private:
     static Quad makeQuad(const Texture& texture, float x, float y);
     void updateVertices();
     static void drawQuad(const Quad& vertices, const Texture& texture);
-    static void initRenderer();
-    static void updateProjection();
 
     std::shared_ptr<Texture> texture;
     float x;

@@ -12,25 +12,24 @@ class Texture;
 
 namespace detail {
 struct QuadVertex;
-class QuadStream;
 } // namespace detail
 
 /// Draws many textured quads, from parts of a texture, scaled, rotated and tinted, in a handful
 /// of draw calls: consecutive draws of one texture share a call. Coordinates are window pixels
-/// (origin top left, y downwards) under the projection sprites use, which follows the window
-/// size. With default options a draw is pixel-identical to Sprite::draw.
+/// (origin top left, y downwards), or world coordinates under a view (Renderer::setView), as
+/// for sprites. With default options a draw is pixel-identical to Sprite::draw.
 ///
 /// Draws are queued and reach GL when the batch is flushed: by end(), or by a draw that finds
-/// the buffer full. A flush issues one draw call per run of consecutive draws of one texture,
-/// in draw order, so a later draw covers an earlier one. GL state in effect at the flush
-/// (blending, viewport, framebuffer) applies to all draws it submits. Like Sprite, the batch
-/// leaves blending to the caller: enable it around end() for the textures' alpha to show.
+/// the batch full. A flush issues one draw call per run of consecutive draws of one texture,
+/// in draw order, so a later draw covers an earlier one. What is in force at the flush (the
+/// target, the view, the blend mode) applies to all draws it submits. Until the game chooses a
+/// blend mode, the batch leaves blending as it is, as Sprite does.
 /// A flush restores what it binds: the current program, the vertex array, the GL_ARRAY_BUFFER
 /// binding, the active texture unit and unit 0's 2D texture.
 ///
-/// The batch keeps its buffers between frames, so that after the first frames drawing
-/// allocates nothing. Its shared program is built from "shaders/spriteBatch.vert" and
-/// "shaders/spriteBatch.frag" by the first flush of any batch.
+/// The batch keeps its vertices between frames, so that after the first frames drawing
+/// allocates nothing; it holds no GL object. Its program, shared by all batches, is built from
+/// "shaders/spriteBatch.vert" and "shaders/spriteBatch.frag" by the first flush.
 class SpriteBatch {
 public:
     /// How one draw cuts, places and colours its quad.
@@ -51,7 +50,6 @@ public:
     SpriteBatch();
     SpriteBatch(const SpriteBatch&) = delete;
     SpriteBatch& operator=(const SpriteBatch&) = delete;
-    /// Deletes the batch's GL objects; makes no GL call once the GL context is gone.
     ~SpriteBatch();
 
     /// Starts an empty batch: drops queued draws and zeroes the draw-call count.
@@ -61,10 +59,9 @@ public:
     void draw(const std::shared_ptr<Texture>& texture, float x, float y);
     /// Draws with `options`, the pivot at (x, y); fails as the draw above for an empty texture.
     void draw(const std::shared_ptr<Texture>& texture, float x, float y, const Options& options);
-    /// Submits what was drawn since begin(). Throws std::runtime_error from the first flush of
-    /// the process when the program cannot be built; later flushes then draw nothing. Needs the
-    /// GL context: before it exists a flush logs that at Error and drops its draws, and the
-    /// first flush with a context builds the program.
+    /// Submits what was drawn since begin(). Throws std::runtime_error from the first flush
+    /// when the program cannot be built; later flushes then draw nothing. Without a render
+    /// context logs an Error line and drops the draws.
     void end();
     /// Draw calls issued between the last begin() and end().
     [[nodiscard]] int getDrawCalls() const { return drawCalls; }
@@ -77,14 +74,16 @@ private:
         int count;
     };
 
+    /// The four corners of one more quad of `texture`, to be filled: top left, bottom left,
+    /// bottom right, top right. Every client of the batch (sprites, glyphs from an atlas page)
+    /// queues through it, so that quads of one texture share a draw call whoever drew them.
+    detail::QuadVertex* addQuad(const std::shared_ptr<Texture>& texture);
     void flush();
 
     std::vector<detail::QuadVertex> vertices;
     std::vector<Run> runs;
     int quads = 0;
     int drawCalls = 0;
-    // Held apart so that this header needs neither GL nor the stream's own header.
-    std::unique_ptr<detail::QuadStream> stream;
 };
 
 } // namespace Ombrix

@@ -9,11 +9,12 @@ namespace Ombrix {
 /// An OpenGL 2D texture made from one image file, with the image's size.
 class Texture {
 public:
-    /// Takes ownership of the OpenGL texture name `id`.
+    /// Takes ownership of the OpenGL texture name `id`, made under the open render context.
     Texture(unsigned int id, std::uint32_t width, std::uint32_t height);
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
-    /// Deletes the texture; makes no GL call once the GL context is gone.
+    /// Deletes the texture; makes no GL call once the render context it was made under has
+    /// ended.
     ~Texture();
 
     /// Decodes an image of 24 bits without alpha or 32 bits with alpha, in whatever channel
@@ -31,6 +32,7 @@ private:
     unsigned int id;
     std::uint32_t width;
     std::uint32_t height;
+    std::weak_ptr<const void> context;
 };
 
 } // namespace Ombrix

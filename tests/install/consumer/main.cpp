@@ -10,9 +10,11 @@
 #include <Ombrix/events/EventManager.hpp>
 #include <Ombrix/log/Log.hpp>
 #include <Ombrix/render/FreeTypeFont.hpp>
+#include <Ombrix/render/Renderer.hpp>
 #include <Ombrix/render/Sprite.hpp>
 #include <Ombrix/render/Texture.hpp>
 
+// Only to read the frame back.
 #include <GL/gl.h>
 
 #include <cstdint>
@@ -71,16 +73,14 @@ public:
     }
 
     void render() override {
-        glClearColor(background.r / 255.0f, background.g / 255.0f, background.b / 255.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
+        Ombrix::Renderer::clear(
+            {background.r / 255.0f, background.g / 255.0f, background.b / 255.0f, 1.0f});
     }
 
     void postRender() override {
         if (sprite && font) {
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            Ombrix::Renderer::setBlendMode(Ombrix::BlendMode::Alpha);
             Ombrix::Sprite::draw(sprite, spriteX, spriteY);
-            glDisable(GL_BLEND);
             font->draw(textX, baseline, "Ombrix", {0.0f, 1.0f, 0.0f, 1.0f});
             check();
         }
@@ -153,8 +153,10 @@ int main(int, char**) {
     Ombrix::gLogger = std::move(log);
 
     int resizes = 0;
-    Ombrix::EventManager::instance()->on<Ombrix::WindowResize>(
-        [&resizes](Ombrix::WindowResize&) { ++resizes; });
+    const Ombrix::Subscription resized = Ombrix::EventManager::instance()->on<Ombrix::WindowResize>(
+        [&resizes](const Ombrix::WindowResize& resize) {
+            resizes += resize.width == width && resize.height == height ? 1 : 0;
+        });
 
     Consumer game;
     try {
@@ -169,7 +171,7 @@ int main(int, char**) {
         game.fail("no frame was checked");
     }
     if (resizes == 0) {
-        game.fail("the game's resize handler was not called");
+        game.fail("the game's resize handler was not called with the new size");
     }
     if (kept.lines.empty()) {
         game.fail("the engine's log did not reach the game's logger");

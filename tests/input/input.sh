@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Presses keys and mouse buttons and moves the pointer with real X input over the input probe's
+# window, and checks that Keyboard::isDown, Mouse::isDown and Mouse::getPosition saw each.
+#
+#   [OMBRIX_EMULATOR=wine] input.sh OMBRIX_INPUT_PROBE
+#
+# With OMBRIX_EMULATOR it runs a Windows build through that command (Wine). Needs xdotool.
+set -euo pipefail
+
+probe="$(realpath "$1")"
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)/scratch_run.sh"
+
+fail() {
+    echo "FAIL: $*" >&2
+    for file in stdout.txt stderr.txt ombrix.log; do
+        if [[ -s "$work/$file" ]]; then
+            echo "--- $file" >&2
+            tr -d '\r' <"$work/$file" >&2
+        fi
+    done
+    exit 1
+}
+
+# expect LINE: waits up to 10 s for the probe to report LINE.
+expect() {
+    for _ in $(seq 1 100); do
+        tr -d '\r' <stdout.txt | grep -qxF "$1" && return 0
+        kill -0 "$pid" 2>/dev/null || fail "the probe ended before \"$1\""
+        sleep 0.1
+    done
+    fail "no \"$1\" within 10 s"
+}
+
+cd "$work"
+"${emulator[@]}" "$probe" >stdout.txt 2>stderr.txt &
+pid=$!
+wid="$(timeout 20 xdotool search --sync --onlyvisible --name '^Ombrix input probe$' | head -n 1)" ||
+    fail "no probe window"
+timeout 5 xdotool windowfocus --sync "$wid" || fail "cannot focus the probe"
+
+echo "-- keys"
+for key in a:A Shift_L:LShift F2:F2; do
+    xdotool keydown "${key%%:*}"
+    expect "key ${key##*:} down"
+    xdotool keyup "${key%%:*}"
+    expect "key ${key##*:} up"
+done
+
+echo "-- the pointer"
+for at in "30 40" "200 150"; do
+    timeout 5 xdotool mousemove --window "$wid" --sync $at || fail "cannot move the pointer"
+    expect "mouse $at"
+done
+
+echo "-- buttons"
+for button in 1:Left 3:Right; do
+    xdotool mousedown "${button%%:*}"
+    expect "button ${button##*:} down"
+    xdotool mouseup "${button%%:*}"
+    expect "button ${button##*:} up"
+done
+
+timeout 5 xdotool windowfocus --sync "$wid" || fail "cannot focus the probe"
+xdotool key Escape
+status=0
+wait "$pid" || status=$?
+pid=""
+((status == 0)) || fail "exit status $status"
+echo "PASS"
