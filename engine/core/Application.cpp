@@ -1,7 +1,9 @@
+#include "engine/audio/Mixer.hpp"
 #include "engine/core/LoopTimer.hpp"
 #include "engine/core/SdlClock.hpp"
 #include "engine/core/StateMachine.hpp"
 #include "engine/events/InputTranslator.hpp"
+#include "engine/input/GamepadRegistry.hpp"
 #include "engine/render/ImageFile.hpp"
 #include <Ombrix/core/Application.hpp>
 #include <Ombrix/events/EventManager.hpp>
@@ -85,8 +87,11 @@ bool platformFailed(const char* reason) {
 
 bool startPlatform() {
     Runtime& rt = runtime();
-    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK |
-                 SDL_INIT_HAPTIC | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) < 0) {
+    constexpr Uint32 subsystems = SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO |
+                                  SDL_INIT_JOYSTICK | SDL_INIT_HAPTIC | SDL_INIT_GAMECONTROLLER |
+                                  SDL_INIT_EVENTS;
+    // A game without sound still runs: audio that cannot start is reported by the mixer.
+    if (SDL_Init(subsystems) < 0 && SDL_Init(subsystems & ~SDL_INIT_AUDIO) < 0) {
         return platformFailed(SDL_GetError());
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
@@ -118,6 +123,7 @@ bool startPlatform() {
     if (SDLNet_Init() < 0) {
         return platformFailed(SDLNet_GetError());
     }
+    detail::Mixer::instance().open();
     return true;
 }
 
@@ -136,6 +142,8 @@ void shutDown() {
     rt.states = StateMachine();
     rt.context.reset();
     rt.window.reset();
+    detail::GamepadRegistry::instance().clear();
+    detail::Mixer::instance().close();
     SDL_Quit();
 }
 
