@@ -1,5 +1,7 @@
 #include "engine/input/GamepadRegistry.hpp"
 #include "engine/log/LoadFailure.hpp"
+#include <Ombrix/events/EventManager.hpp>
+#include <Ombrix/events/GamepadEvent.hpp>
 #include <Ombrix/input/Gamepad.hpp>
 
 #include <SDL.h>
@@ -58,6 +60,17 @@ int Gamepad::addMappings(const std::string& path) {
     const int added = SDL_GameControllerAddMappingsFromFile(path.c_str());
     if (added < 0) {
         detail::logLoadFailure(kind, path, SDL_GetError());
+        return added;
+    }
+    // SDL 2 announces a joystick as a controller only when it connects: one already there
+    // that the new mappings name connects now.
+    for (int index = 0; index < SDL_NumJoysticks(); ++index) {
+        if (SDL_IsGameController(index) == SDL_TRUE) {
+            if (const auto pad = registry().connect(index)) {
+                GamepadConnectEvent event(pad->first, pad->second);
+                EventManager::instance()->dispatch(&event);
+            }
+        }
     }
     return added;
 }
