@@ -57,6 +57,55 @@ TEST(SoundPlayback, AWavAtTheOutputFormatReachesTheOutputBitForBit) {
     EXPECT_EQ(audio.firstSound(start + noise.frames(), buffer), -1);
 }
 
+struct Format {
+    const char* extension;
+    // Lossy streams come out of different decoders and resamplers close, not equal: these
+    // two measure 0.967 here, against 0.998 for FLAC.
+    double correlation;
+};
+
+void PrintTo(const Format& format, std::ostream* out) {
+    *out << format.extension;
+}
+
+class CompressedSound : public ::testing::TestWithParam<Format> {};
+
+// The fixture, a stereo sweep at 44,100 Hz, decoded, resampled and played by the engine, against
+// the same file decoded and resampled by sox (tools/make_audio_fixtures.sh). Decoders differ in
+// how much of an MP3's encoder delay they trim, so the two are aligned first.
+TEST_P(CompressedSound, DecodesLikeAReferenceDecoder) {
+    const std::string fixtures = OMBRIX_AUDIO_FIXTURES;
+    const std::string name = std::string("sweep.") + GetParam().extension;
+    const auto reference =
+        OmbrixTest::readWav(fixtures + "/sweep-" + GetParam().extension + "-reference.wav");
+    ASSERT_TRUE(reference);
+    ASSERT_EQ(reference->rate, 48000);
+    ASSERT_EQ(reference->channels, 2);
+
+    DiskAudio audio;
+    const auto sound = Sound::load(fixtures + "/" + name);
+    ASSERT_TRUE(sound);
+    EXPECT_NEAR(sound->getDuration(), 0.4, 0.06);
+
+    // MP3 decoders disagree by up to about 1,600 frames on where the sound begins.
+    constexpr std::int64_t slack = 2000;
+    ASSERT_TRUE(audio.waitForFrames(slack));
+    const std::uint64_t from = audio.framesWritten();
+    const Voice voice = Audio::play(sound);
+    const std::int64_t start = audio.firstSound(from, startWithin);
+    ASSERT_GE(start, 0);
+    const auto first = static_cast<std::uint64_t>(start - slack);
+    const std::vector<std::int16_t> out = audio.read(first, reference->frames() + 2 * slack);
+    EXPECT_GT(Signals::bestCorrelation(reference->samples, out, 2 * slack), GetParam().correlation);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, CompressedSound,
+                         ::testing::Values(Format{"ogg", 0.93}, Format{"flac", 0.99},
+                                           Format{"mp3", 0.93}),
+                         [](const ::testing::TestParamInfo<Format>& info) {
+                             return std::string(info.param.extension);
+                         });
+
 struct Mix {
     const char* name;
     float volume;

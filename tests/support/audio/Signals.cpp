@@ -54,12 +54,11 @@ double bestCorrelation(const std::vector<std::int16_t>& reference,
     // The whole reference counts, so that a shift that overlaps only part of it scores less.
     const double referenceEnergy = energy(reference, 0) + energy(reference, 1);
     double best = 0.0;
-    for (std::ptrdiff_t shift = -maxShift; shift <= maxShift; ++shift) {
+    for (std::ptrdiff_t shift = 0; shift <= maxShift; ++shift) {
         double product = 0.0;
         double signalEnergy = 0.0;
-        const std::ptrdiff_t first = std::max<std::ptrdiff_t>(0, -shift);
         const std::ptrdiff_t last = std::min(frames, signalFrames - shift);
-        for (std::ptrdiff_t i = 2 * first; i < 2 * last; ++i) {
+        for (std::ptrdiff_t i = 0; i < 2 * last; ++i) {
             const double r = reference[static_cast<std::size_t>(i)];
             const double s = signal[static_cast<std::size_t>(i + 2 * shift)];
             product += r * s;

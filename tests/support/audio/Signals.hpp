@@ -21,8 +21,8 @@ namespace Signals {
 /// Sum of squares of one side (0 left, 1 right) of interleaved stereo samples.
 [[nodiscard]] double energy(const std::vector<std::int16_t>& samples, int side);
 
-/// The highest normalised cross-correlation of `signal` with `reference` over shifts of
-/// `signal` from -maxShift to maxShift frames, both sides together: 1 for the same shape.
+/// The highest normalised cross-correlation of `reference` with `signal` from frame 0 to frame
+/// `maxShift` of `signal` on, both sides together: 1 for the same shape.
 [[nodiscard]] double bestCorrelation(const std::vector<std::int16_t>& reference,
                                      const std::vector<std::int16_t>& signal, int maxShift);
 
