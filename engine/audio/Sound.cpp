@@ -21,7 +21,8 @@ std::shared_ptr<Sound> Sound::load(const std::string& path) {
     if (!file) {
         return nullptr;
     }
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(file.release(), 1);
+    // The file stays ours to close: SDL_mixer leaves one open when it knows no decoder for it.
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(file.get(), 0);
     if (chunk == nullptr) {
         detail::logLoadFailure("sound", path, Mix_GetError());
         return nullptr;

@@ -150,6 +150,12 @@ std::vector<BadFile> badFiles() {
         {"mp3_cut_in_half",
          [](const DiskAudio& a) { return written(a, "half.mp3", cut("sweep.mp3", 0.5)); },
          Outcome::RefusedOrCut, nullptr},
+        // No decoder knows it: SDL_mixer once left the file open (the sound fuzzer's find).
+        {"unknown_signature",
+         [](const DiskAudio& a) {
+             return written(a, "sniff.wav", {'R', 'S', 'N', 'I', 'F', 'F', 0xA4, 'C', 0, 0, 0});
+         },
+         Outcome::Refused, nullptr},
         {"ogg_signature_then_garbage",
          [](const DiskAudio& a) {
              Bytes bytes = {'O', 'g', 'g', 'S'};
