@@ -2,9 +2,9 @@
 // returns nothing, or returns a sound that logs nothing and plays; never a crash, a hang or a
 // sanitizer report.
 
-#include "engine/audio/Mixer.hpp"
 #include "fuzz/FuzzSession.hpp"
 
+#include "engine/audio/Mixer.hpp"
 #include <Ombrix/audio/Audio.hpp>
 
 #include <SDL.h>

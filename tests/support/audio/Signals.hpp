@@ -21,6 +21,11 @@ namespace Signals {
 /// Sum of squares of one side (0 left, 1 right) of interleaved stereo samples.
 [[nodiscard]] double energy(const std::vector<std::int16_t>& samples, int side);
 
+/// Each side averaged over `width` frames: a low-pass filter, so that what lies near the top of
+/// the band, where resamplers differ most, weighs little in a comparison.
+[[nodiscard]] std::vector<std::int16_t> smoothed(const std::vector<std::int16_t>& samples,
+                                                 int width);
+
 /// The highest normalised cross-correlation of `reference` with `signal` from frame 0 to frame
 /// `maxShift` of `signal` on, both sides together: 1 for the same shape.
 [[nodiscard]] double bestCorrelation(const std::vector<std::int16_t>& reference,
