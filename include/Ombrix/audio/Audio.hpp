@@ -12,6 +12,7 @@ namespace Ombrix {
 /// The sound output, opened when Application::run starts the platform and closed when it
 /// ends: 48,000 Hz, 16-bit, stereo, 512-frame buffers. Without a device (no sound card) one
 /// Warning line says why, isAvailable() is false and every call still works, playing nothing.
+/// Like the rest of the engine, call it from the game's thread; the mixing runs on SDL's own.
 class Audio {
 public:
     /// Voices that play at once; play() refuses more.
