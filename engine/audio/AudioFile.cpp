@@ -62,7 +62,14 @@ RwOpsPtr openAudioFile(const std::string& kind, const std::string& path) {
         logLoadFailure(kind, path, "The WAV file declares no channels");
         return nullptr;
     }
+    // What the decoders say next is about this file alone.
+    SDL_ClearError();
     return file;
+}
+
+std::string decoderFailure() {
+    const std::string reason = Mix_GetError();
+    return reason.empty() ? "Unrecognised or damaged audio data" : reason;
 }
 
 } // namespace Ombrix::detail

@@ -17,4 +17,8 @@ using RwOpsPtr = std::unique_ptr<SDL_RWops, RwOpsCloser>;
 /// file, and refuses while no output is open: the decoders convert to its format.
 [[nodiscard]] RwOpsPtr openAudioFile(const std::string& kind, const std::string& path);
 
+/// Why SDL_mixer's decoders refused a file: their own text, or a plain one when they left none
+/// (some refuse damaged data without a word).
+[[nodiscard]] std::string decoderFailure();
+
 } // namespace Ombrix::detail

@@ -22,7 +22,7 @@ std::shared_ptr<Music> Music::open(const std::string& path) {
     // The stream keeps the file open and reads it as it plays.
     Mix_Music* stream = Mix_LoadMUS_RW(file.release(), 1);
     if (stream == nullptr) {
-        detail::logLoadFailure("music", path, Mix_GetError());
+        detail::logLoadFailure("music", path, detail::decoderFailure());
         return nullptr;
     }
     return std::shared_ptr<Music>(new Music(stream));

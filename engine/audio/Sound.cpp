@@ -24,7 +24,7 @@ std::shared_ptr<Sound> Sound::load(const std::string& path) {
     // The file stays ours to close: SDL_mixer leaves one open when it knows no decoder for it.
     Mix_Chunk* chunk = Mix_LoadWAV_RW(file.get(), 0);
     if (chunk == nullptr) {
-        detail::logLoadFailure("sound", path, Mix_GetError());
+        detail::logLoadFailure("sound", path, detail::decoderFailure());
         return nullptr;
     }
     return std::shared_ptr<Sound>(new Sound(chunk));
