@@ -7,9 +7,11 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -20,8 +22,22 @@ constexpr std::uint64_t frameBytes = 4;
 
 std::atomic<std::uint64_t> mixedFrames{0};
 
-void SDLCALL countMixed(void*, Uint8*, int len) {
+#ifdef _WIN32
+// Windows lets nobody read a file that SDL holds open for writing: there the mix itself is kept,
+// as the driver is handed it.
+std::mutex recordedLock;
+std::vector<std::int16_t> recorded;
+#endif
+
+void SDLCALL countMixed(void*, Uint8* stream, int len) {
     mixedFrames += static_cast<std::uint64_t>(len) / frameBytes;
+#ifdef _WIN32
+    const std::lock_guard<std::mutex> hold(recordedLock);
+    const auto* samples = reinterpret_cast<const std::int16_t*>(stream);
+    recorded.insert(recorded.end(), samples, samples + len / 2);
+#else
+    static_cast<void>(stream);
+#endif
 }
 
 } // namespace
@@ -37,6 +53,9 @@ DiskAudio::DiskAudio() : output(dir.file("output.raw")) {
         throw std::runtime_error("the disk audio output did not open");
     }
     mixedFrames = 0;
+#ifdef _WIN32
+    recorded.clear();
+#endif
     Mix_SetPostMix(countMixed, nullptr);
 }
 
@@ -47,6 +66,9 @@ DiskAudio::~DiskAudio() {
 }
 
 std::uint64_t DiskAudio::framesWritten() const {
+#ifdef _WIN32
+    return mixedFrames;
+#endif
     std::error_code error;
     const auto size = std::filesystem::file_size(output, error);
     return error ? 0 : size / frameBytes;
@@ -71,6 +93,13 @@ bool DiskAudio::waitForFrames(std::uint64_t frames) const {
 
 std::vector<std::int16_t> DiskAudio::read(std::uint64_t first, std::uint64_t count) const {
     static_cast<void>(waitForFrames(first + count));
+#ifdef _WIN32
+    const std::lock_guard<std::mutex> hold(recordedLock);
+    const std::size_t from = std::min<std::size_t>(first * 2, recorded.size());
+    const std::size_t to = std::min<std::size_t>((first + count) * 2, recorded.size());
+    return {recorded.begin() + static_cast<std::ptrdiff_t>(from),
+            recorded.begin() + static_cast<std::ptrdiff_t>(to)};
+#endif
     std::ifstream in(output, std::ios::binary);
     in.seekg(static_cast<std::streamoff>(first * frameBytes));
     std::vector<std::int16_t> samples(count * 2);
