@@ -59,8 +59,8 @@ TEST(SoundPlayback, AWavAtTheOutputFormatReachesTheOutputBitForBit) {
 
 struct Format {
     const char* extension;
-    // Lossy streams come out of different decoders and resamplers close, not equal: these
-    // two measure 0.967 here, against 0.998 for FLAC.
+    // The engine's decoders and SDL's resampler come out close to sox's, not equal: 0.967 for
+    // each format under Windows' decoders, and for Ogg and MP3 here; 0.998 for FLAC here.
     double correlation;
 };
 
@@ -100,7 +100,7 @@ TEST_P(CompressedSound, DecodesLikeAReferenceDecoder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, CompressedSound,
-                         ::testing::Values(Format{"ogg", 0.93}, Format{"flac", 0.99},
+                         ::testing::Values(Format{"ogg", 0.93}, Format{"flac", 0.93},
                                            Format{"mp3", 0.93}),
                          [](const ::testing::TestParamInfo<Format>& info) {
                              return std::string(info.param.extension);
