@@ -5,7 +5,7 @@
 # against it too. The others are private: a shared engine hides them, a static one still needs
 # them at the game's link step, so both files list them for static builds.
 set(OMBRIX_PUBLIC_DEPENDENCIES glm)
-set(OMBRIX_PRIVATE_DEPENDENCIES SDL2 SDL2_image SDL2_net GLEW OpenGL Freetype Threads)
+set(OMBRIX_PRIVATE_DEPENDENCIES SDL2 SDL2_image SDL2_net SDL2_mixer GLEW OpenGL Freetype Threads)
 
 # ombrix_dependency(<package> TARGET <target> [FIND <find_package arguments>...]
 #                   [PKG_CONFIG <module>] [PKG_LIBS <linker flags>...])
@@ -30,6 +30,7 @@ endif()
 ombrix_dependency(SDL2 TARGET SDL2::SDL2 FIND CONFIG PKG_CONFIG sdl2)
 ombrix_dependency(SDL2_image TARGET SDL2_image::SDL2_image FIND CONFIG PKG_CONFIG SDL2_image)
 ombrix_dependency(SDL2_net TARGET SDL2_net::SDL2_net FIND CONFIG PKG_CONFIG SDL2_net)
+ombrix_dependency(SDL2_mixer TARGET SDL2_mixer::SDL2_mixer FIND CONFIG PKG_CONFIG SDL2_mixer)
 ombrix_dependency(OpenGL TARGET OpenGL::GL ${_ombrix_gl})
 ombrix_dependency(GLEW TARGET GLEW::GLEW PKG_CONFIG glew)
 ombrix_dependency(Freetype TARGET Freetype::Freetype PKG_CONFIG freetype2)

@@ -92,6 +92,18 @@ run_loop() {
     done
 }
 
+# The audio thread's CPU while mixing 32 voices, and play()-to-output latency, on the disk
+# driver; its own phases, three of the span each.
+run_audio() {
+    local mode="$1"
+    local span=(--seconds 10)
+    if [ "$mode" = smoke ]; then
+        span=(--seconds 1)
+    fi
+    echo "== audio"
+    "$build/bench/ombrix-audio-harness" "${span[@]}" 2>/dev/null | tee "$results/audio.json"
+}
+
 measure() {
     local mode="$1"
     export SDL_AUDIODRIVER=dummy
@@ -99,6 +111,7 @@ measure() {
     run_benchmarks "$mode"
     run_startup "$mode"
     run_loop "$mode"
+    run_audio "$mode"
     cut -d' ' -f1-3 /proc/loadavg >"$results/load-at-end.txt"
     local report="$root/docs/PERFORMANCE.md"
     if [ "$mode" = smoke ]; then

@@ -458,6 +458,40 @@ class Report:
         self.values["callgrind_ran"] = bool(rows)
         self.values["callgrind_table"] = table(" | Instructions | Counted over", rows)
 
+    def audio(self):
+        path = self.results / "audio.json"
+        self.values["audio_ran"] = path.exists()
+        if not path.exists():
+            self.goal(8, "Sound", False)
+            return
+        a = load_json(path)
+        buffer, rate = a["buffer_frames"], a["rate"]
+        frames = a["latency_frames"]
+        cpu_met = self.goal(8, "Sound: the audio thread at most 2% of a core for 32 voices",
+                            a["voices_cpu_percent"] <= 2.0)
+        latency_met = self.goal(8, "Sound: play() to output within two buffers",
+                                bool(frames) and max(frames) <= 2 * buffer)
+
+        def ms(value):
+            return f"{value / rate * 1000:.1f} ms"
+
+        latency = (f"{min(frames)} / {statistics.median(frames):.0f} / {max(frames)} frames "
+                   f"({ms(min(frames))} / {ms(statistics.median(frames))} / {ms(max(frames))})"
+                   if frames else "none measured")
+        self.values.update(
+            audio_seconds=f"{a['seconds']:g} s",
+            audio_trials=len(frames),
+            audio_table=table(" | Measured | Goal", [
+                ["Audio thread CPU, nothing playing (% of one core)",
+                 number(a["idle_cpu_percent"]), ""],
+                [f"Audio thread CPU, {a['voices']} voices (% of one core)",
+                 number(a["voices_cpu_percent"]), verdict(cpu_met)],
+                [f"Audio thread CPU, {a['voices']} voices and Ogg Vorbis music (% of one core)",
+                 number(a["voices_and_music_cpu_percent"]), ""],
+                ["play() to output, least / median / most", latency, verdict(latency_met)],
+            ]),
+        )
+
     def write(self, output):
         log = Benchmarks(self.results / "log.json")
         events = Benchmarks(self.results / "events.json")
@@ -471,6 +505,7 @@ class Report:
         self.text(render_bench)
         self.startup()
         self.loop()
+        self.audio()
         self.values["goals_table"] = table("Row | Goal | Result", self.goals)
         Path(output).parent.mkdir(parents=True, exist_ok=True)
         Path(output).write_text(render(TEMPLATE.read_text(), self.values))

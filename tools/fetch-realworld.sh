@@ -2,7 +2,8 @@
 # Fetches the real-world inputs that tests/realworld/inputs.txt names from Debian's packages
 # (binary packages with apt-get download, upstream tarballs with apt-get source through a
 # private deb-src list), keeps only the files used, decodes each image with ImageMagick as the
-# tests' reference, and makes the hostile paths. Nothing fetched is committed.
+# tests' reference, decodes each sound with sox, and makes the hostile paths. Nothing fetched
+# is committed.
 #
 # Usage: tools/fetch-realworld.sh [CACHE]   (default: build-realworld/ in the repository)
 # A second run with everything present does no network.
@@ -41,13 +42,17 @@ if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$key" ]; then
 fi
 rm -f "$stamp"
 
-# package -> its path patterns, and the patterns whose files are images to decode.
+# package -> its path patterns, and the patterns whose files are images or sounds to decode.
 declare -A patterns
 image_patterns=()
+sound_patterns=()
 while read -r group package path expected _; do
     case "$group" in '' | '#'*) continue ;; esac
     [[ $'\n'"${patterns[$package]:-}" == *$'\n'"$path"$'\n'* ]] || patterns[$package]+="$path"$'\n'
-    case "$expected" in exact | within:* | blended:*) image_patterns+=("$package/$path") ;; esac
+    case "$expected" in
+    exact | within:* | blended:*) image_patterns+=("$package/$path") ;;
+    sound) sound_patterns+=("$package/$path") ;;
+    esac
 done <"$manifest"
 
 # A private apt state on the system's own Debian mirror, with its deb-src twin; the system's
@@ -199,6 +204,21 @@ done
 for sizes in $(grep -rlE ' (RGB|LinearGray)$' --include='*.sizes' "$refs"); do
     file="$files/${sizes#"$refs"/}"
     decode --linear "${file%.sizes}"
+done
+
+# Each sound as sox decodes it: FILE.seconds holds its length, FILE.wav its first half second
+# resampled to the engine's 48,000 Hz stereo, 16-bit, without dither (silence stays 0).
+if [ ${#sound_patterns[@]} -gt 0 ]; then
+    source "$root/tools/lib/apt.sh"
+    apt_install_missing sox libsox-fmt-all
+fi
+for pattern in "${sound_patterns[@]}"; do
+    for file in "$files"/$pattern; do
+        out="$refs/${file#"$files"/}"
+        mkdir -p "${out%/*}"
+        soxi -D "$file" >"$out.seconds"
+        sox -D "$file" -r 48000 -c 2 -b 16 "$out.wav" trim 0 0.5 2>/dev/null
+    done
 done
 
 # Paths no loader should open; the last folder holds copies of real files under a name with

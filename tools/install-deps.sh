@@ -4,7 +4,8 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config git clang-format
-    libsdl2-dev libsdl2-image-dev libsdl2-net-dev libglew-dev libfreetype-dev libglm-dev
+    libsdl2-dev libsdl2-image-dev libsdl2-net-dev libsdl2-mixer-dev libglew-dev libfreetype-dev
+    libglm-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libgl1-mesa-dri xvfb xauth xdotool x11-utils imagemagick python3
     clang libclang-rt-14-dev

@@ -49,6 +49,7 @@ stage "dependency sources"
 # each configured deb entry for this release, kept in a private apt state so that the
 # system's configuration stays as it was.
 source_packages=(libsdl2 libpng1.6 libjpeg-turbo libsdl2-image libsdl2-net glew freetype)
+source_packages+=(libsdl2-mixer)
 orig_tarball() { compgen -G "$sources/$1_*.orig.tar.*" | grep -v '\.asc$' | head -n 1; }
 fetch_sources() {
     local apt="$out/apt"
@@ -147,6 +148,14 @@ build_dependency SDL2_image "$(unpack libsdl2-image)" -DBUILD_SHARED_LIBS=ON \
     -DSDL2IMAGE_BACKEND_STB=OFF -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_JPG=ON \
     -DSDL2IMAGE_SAMPLES=OFF
 build_dependency SDL2_net "$(unpack libsdl2-net)" -DBUILD_SHARED_LIBS=ON -DSDL2NET_SAMPLES=OFF
+# Sound with the decoders SDL_mixer carries in its own source, compiled in: stb_vorbis for Ogg
+# Vorbis, dr_flac and dr_mp3; no other format, nothing loaded at run time.
+build_dependency SDL2_mixer "$(unpack libsdl2-mixer)" -DBUILD_SHARED_LIBS=ON \
+    -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_SAMPLES=OFF \
+    -DSDL2MIXER_CMD=OFF -DSDL2MIXER_WAVE=ON -DSDL2MIXER_VORBIS=STB \
+    -DSDL2MIXER_FLAC_LIBFLAC=OFF -DSDL2MIXER_FLAC_DRFLAC=ON \
+    -DSDL2MIXER_MP3_MPG123=OFF -DSDL2MIXER_MP3_DRMP3=ON \
+    -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF
 build_dependency freetype "$(unpack freetype)" -DBUILD_SHARED_LIBS=ON \
     -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
     -DFT_DISABLE_BROTLI=ON

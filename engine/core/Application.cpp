@@ -1,8 +1,10 @@
+#include "engine/audio/Mixer.hpp"
 #include "engine/core/LoopTimer.hpp"
 #include "engine/core/RunWithClock.hpp"
 #include "engine/core/SdlClock.hpp"
 #include "engine/core/StateMachine.hpp"
 #include "engine/events/InputTranslator.hpp"
+#include "engine/input/GamepadRegistry.hpp"
 #include "engine/render/ImageFile.hpp"
 #include "engine/render/RenderContext.hpp"
 #include <Ombrix/core/Application.hpp>
@@ -93,8 +95,11 @@ bool startPlatform() {
     // The game's own main() is its entry on every platform, without SDL's entry adapter, which
     // would need SDL in the game's build.
     SDL_SetMainReady();
-    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK |
-                 SDL_INIT_HAPTIC | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) < 0) {
+    constexpr Uint32 subsystems = SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO |
+                                  SDL_INIT_JOYSTICK | SDL_INIT_HAPTIC | SDL_INIT_GAMECONTROLLER |
+                                  SDL_INIT_EVENTS;
+    // A game without sound still runs: audio that cannot start is reported by the mixer.
+    if (SDL_Init(subsystems) < 0 && SDL_Init(subsystems & ~SDL_INIT_AUDIO) < 0) {
         return platformFailed(SDL_GetError());
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
@@ -127,6 +132,7 @@ bool startPlatform() {
     if (SDLNet_Init() < 0) {
         return platformFailed(SDLNet_GetError());
     }
+    detail::Mixer::instance().open();
     return true;
 }
 
@@ -147,6 +153,8 @@ void shutDown() {
     rt.render.reset();
     rt.context.reset();
     rt.window.reset();
+    detail::GamepadRegistry::instance().clear();
+    detail::Mixer::instance().close();
     SDL_Quit();
 }
 

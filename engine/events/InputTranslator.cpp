@@ -1,7 +1,9 @@
 #include "engine/events/InputTranslator.hpp"
 
+#include "engine/input/GamepadRegistry.hpp"
 #include <Ombrix/core/Application.hpp>
 #include <Ombrix/events/EventManager.hpp>
+#include <Ombrix/events/GamepadEvent.hpp>
 
 #include <SDL.h>
 
@@ -11,6 +13,43 @@ namespace {
 template <typename T, typename... Args> void raise(Args... args) {
     T event(args...);
     EventManager::instance()->dispatch(&event);
+}
+
+// Pads come and go through the game-controller events; the joystick events of the same
+// devices are left alone.
+void translateGamepad(const SDL_Event& event) {
+    detail::GamepadRegistry& pads = detail::GamepadRegistry::instance();
+    switch (event.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+        if (const auto pad = pads.connect(event.cdevice.which)) {
+            raise<GamepadConnectEvent>(pad->first, pad->second);
+        }
+        break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        if (pads.disconnect(event.cdevice.which)) {
+            raise<GamepadDisconnectEvent>(event.cdevice.which);
+        }
+        break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        // Newer pads' extra buttons (paddles, touchpad) have no engine name.
+        if (pads.find(event.cbutton.which) != nullptr &&
+            event.cbutton.button <= static_cast<Uint8>(GamepadButton::DpadRight)) {
+            raise<GamepadButtonEvent>(event.type == SDL_CONTROLLERBUTTONDOWN, event.cbutton.which,
+                                      static_cast<GamepadButton>(event.cbutton.button));
+        }
+        break;
+    case SDL_CONTROLLERAXISMOTION:
+        if (event.caxis.axis <= static_cast<Uint8>(GamepadAxis::RightTrigger)) {
+            const auto axis = static_cast<GamepadAxis>(event.caxis.axis);
+            if (const auto value = pads.axisChange(event.caxis.which, axis, event.caxis.value)) {
+                raise<GamepadAxisEvent>(event.caxis.which, axis, *value);
+            }
+        }
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace
@@ -36,6 +75,7 @@ void InputTranslator::translate(const SDL_Event& event) {
         raise<MouseWheelEvent>(event.wheel.x, event.wheel.y);
         break;
     default:
+        translateGamepad(event);
         break;
     }
 }

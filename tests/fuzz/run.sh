@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer harnesses of the three loaders with clang and runs each for a bounded
-# time, seeded from the demo's own files under data/ and the few inputs in tests/fuzz/seeds/.
+# Builds the libFuzzer harnesses of the loaders with clang and runs each for a bounded time,
+# seeded from the demo's own files under data/, the sound fixtures of tests/audio/fixtures/
+# and the few inputs in tests/fuzz/seeds/.
 #
-#   tests/fuzz/run.sh SECONDS [Texture|FreeTypeFont|Shader ...]
+#   tests/fuzz/run.sh SECONDS [Texture|FreeTypeFont|Shader|Sound ...]
 #
 # The corpus each run grows is kept in build-fuzz/corpus/ for the next run; an input that
 # breaks an invariant or trips a sanitizer lands in build-fuzz/artifacts/. Prints one summary line per
@@ -14,7 +15,7 @@ seconds="${1:?usage: run.sh SECONDS [HARNESS...]}"
 shift
 harnesses=("$@")
 if [ ${#harnesses[@]} -eq 0 ]; then
-    harnesses=(Texture FreeTypeFont Shader)
+    harnesses=(Texture FreeTypeFont Shader Sound)
 fi
 
 if [ -z "${DISPLAY:-}" ]; then
@@ -38,6 +39,7 @@ seed() {
     Texture) cp "$root"/data/*.png "$root"/data/images/*.png "$root"/data/images/hidden/*.png "$dir" ;;
     FreeTypeFont) cp "$root"/data/fonts/*.ttf "$dir" ;;
     Shader) cp "$root"/data/shaders/* "$dir" ;;
+    Sound) cp "$root"/tests/audio/fixtures/sweep.* "$root"/data/sounds/*.wav "$dir" ;;
     esac
     # Inputs that once found something, kept so that every run tries them again.
     if [ -d "$here/seeds/$harness" ]; then
@@ -64,6 +66,7 @@ dictionary() {
     case "$1" in
     Texture) echo "-dict=$here/png.dict" ;;
     Shader) echo "-dict=$here/glsl.dict" ;;
+    Sound) echo "-dict=$here/audio.dict" ;;
     esac
 }
 

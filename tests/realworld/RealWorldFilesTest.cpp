@@ -1,6 +1,6 @@
 // The loaders over files nobody here made (tests/realworld/inputs.txt, fetched from Debian by
 // tools/fetch-realworld.sh): images against ImageMagick's decoding, fonts against FreeType's
-// own rendering. One ctest test per group of the manifest.
+// own rendering, sounds against sox's decoding. One ctest test per group of the manifest.
 
 #include "realworld/Manifest.hpp"
 #include "realworld/Outcome.hpp"
@@ -9,8 +9,12 @@
 #include "support/LogCapture.hpp"
 #include "support/ReferenceFont.hpp"
 #include "support/TextureProbe.hpp"
+#include "support/audio/DiskAudio.hpp"
+#include "support/audio/Signals.hpp"
 #include "support/files/FileContents.hpp"
+#include "support/files/WavFile.hpp"
 
+#include <Ombrix/audio/Audio.hpp>
 #include <Ombrix/render/FreeTypeFont.hpp>
 #include <Ombrix/render/Texture.hpp>
 
@@ -22,6 +26,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -106,6 +111,10 @@ std::string describe(const std::string& token) {
             texts.push_back("within ±" + option.substr(7));
         } else if (startsWith(option, "blended:")) {
             texts.push_back("blended over black, within ±" + option.substr(8));
+        } else if (option == "sound") {
+            texts.push_back("plays as sox decodes it");
+        } else if (startsWith(option, "sound:")) {
+            texts.push_back("plays as sox decodes it, correlation at least " + option.substr(6));
         } else if (option == "format-error") {
             texts.push_back("refused, format error!");
         } else if (option == "loads") {
@@ -424,6 +433,56 @@ Outcome checkSizeError(const Input& input, const std::vector<int>& sizes, LogCap
     return outcome;
 }
 
+// Sounds -----------------------------------------------------------------------------------------
+
+// Loads as a sound and as music without a line, lasts as long as sox says, and its start plays
+// as sox decodes it (FILE.seconds and FILE.wav, written by the fetch script).
+Outcome checkSound(const Input& input, double least, const OmbrixTest::DiskAudio& audio,
+                   LogCapture& log) {
+    const std::string stem = cacheDir() + "/refs/" + input.row.package + "/" + input.file;
+    double seconds = 0.0;
+    std::ifstream(stem + ".seconds") >> seconds;
+    const auto reference = OmbrixTest::readWav(stem + ".wav");
+    if (seconds <= 0.0 || !reference || reference->frames() == 0) {
+        return {false, "no reference decoding"};
+    }
+    log.clear();
+    const auto sound = Ombrix::Sound::load(input.path);
+    const auto music = Ombrix::Music::open(input.path);
+    if (!sound || !music || !log.lines().empty()) {
+        return {false, std::string(sound ? "" : "sound refused; ") +
+                           (music ? "" : "music refused; ") + logged(log, input.path)};
+    }
+    std::ostringstream seen;
+    seen.precision(3);
+    seen << std::fixed << sound->getDuration() << " s (sox " << seconds << " s)";
+    const bool lasts = std::abs(sound->getDuration() - seconds) <= 0.02 * seconds + 0.03;
+
+    // Decoders disagree by thousands of frames on where an MP3 begins (2,461 for mpg123's sweep).
+    constexpr std::int64_t slack = 6000;
+    static_cast<void>(audio.waitForFrames(slack));
+    const std::uint64_t from = audio.framesWritten();
+    const Ombrix::Voice voice = Ombrix::Audio::play(sound);
+    const std::int64_t start = audio.firstSound(from, 16 * 512 + 2 * slack);
+    namespace Signals = OmbrixTest::Signals;
+    // Silent files exist (the FLAC metadata tests): then nothing must play.
+    if (Signals::energy(reference->samples, 0) + Signals::energy(reference->samples, 1) == 0.0) {
+        seen << ", silent as sox's";
+        return {lasts && start == -1, seen.str()};
+    }
+    if (start < 0) {
+        return {false, seen.str() + ", plays nothing"};
+    }
+    const auto out =
+        audio.read(static_cast<std::uint64_t>(start - slack), reference->frames() + 2 * slack);
+    // Below about 5 kHz: noise-like sounds reach the top of the band, where SDL's resampler and
+    // sox's differ.
+    const double correlation = Signals::bestCorrelation(Signals::smoothed(reference->samples, 8),
+                                                        Signals::smoothed(out, 8), 2 * slack);
+    seen << ", correlation " << correlation;
+    return {lasts && correlation >= least, seen.str()};
+}
+
 // The test ---------------------------------------------------------------------------------------
 
 class RealWorldFiles : public ::testing::TestWithParam<std::string> {
@@ -433,6 +492,13 @@ protected:
     Outcome check(const Input& input, const std::string& token) {
         if (input.path.empty()) {
             return {false, "not fetched: nothing matches the row"};
+        }
+        if (token == "sound" || startsWith(token, "sound:")) {
+            if (!audio) {
+                audio = std::make_unique<OmbrixTest::DiskAudio>();
+            }
+            const double least = token == "sound" ? 0.9 : std::stod(token.substr(6));
+            return checkSound(input, least, *audio, log);
         }
         if (token.find('@') == std::string::npos) {
             return checkImage(input, token, log);
@@ -454,6 +520,7 @@ protected:
 
     GlContext& gl = GlContext::get();
     LogCapture log;
+    std::unique_ptr<OmbrixTest::DiskAudio> audio;
 };
 
 TEST_P(RealWorldFiles, LoadAsTheirRowsExpect) {

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+// SDL_mixer's decoded sample, declared so that games need no SDL_mixer header.
+struct Mix_Chunk;
+
+namespace Ombrix {
+
+namespace detail {
+class Mixer;
+}
+
+/// A sound decoded whole into memory at the output's format (48,000 Hz, 16-bit, stereo), to be
+/// played any number of times at once: WAV, Ogg Vorbis, FLAC or MP3.
+class Sound {
+public:
+    Sound(const Sound&) = delete;
+    Sound& operator=(const Sound&) = delete;
+    /// Stops every voice still playing it.
+    ~Sound();
+
+    /// Decodes the file. Works once the application runs (from loadContent on), with or
+    /// without an output device. On failure logs one Error line with the file and the reason
+    /// and returns an empty pointer.
+    [[nodiscard]] static std::shared_ptr<Sound> load(const std::string& path);
+
+    /// Its length in seconds.
+    [[nodiscard]] double getDuration() const;
+
+private:
+    friend class detail::Mixer;
+    struct ChunkDeleter {
+        void operator()(Mix_Chunk* chunk) const;
+    };
+
+    explicit Sound(Mix_Chunk* chunk);
+
+    std::unique_ptr<Mix_Chunk, ChunkDeleter> chunk;
+};
+
+} // namespace Ombrix
