@@ -5,6 +5,9 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config git clang-format
     libsdl2-dev libsdl2-image-dev libsdl2-net-dev libglew-dev libfreetype-dev libglm-dev
+    libharfbuzz-dev libfribidi-dev
+    # HarfBuzz's hb-shape and hb-view: the text tests' oracle
+    libharfbuzz-bin
     libgtest-dev libgmock-dev libbenchmark-dev
     libgl1-mesa-dri xvfb xauth xdotool x11-utils imagemagick python3
     clang libclang-rt-14-dev
