@@ -1,12 +1,11 @@
 #include "engine/render/ImageFile.hpp"
+#include "engine/render/UnpackState.hpp"
 #include <Ombrix/log/Log.hpp>
 #include <Ombrix/render/Texture.hpp>
 
 #include <GL/glew.h>
 #include <SDL.h>
 
-#include <cstddef>
-#include <iterator>
 #include <optional>
 
 namespace Ombrix {
@@ -54,39 +53,6 @@ std::optional<RowLayout> rowLayout(const SDL_Surface& surface) {
     }
     return RowLayout{rowLength, alignment};
 }
-
-// Sets the unpack state a surface's rows need and puts the caller's back when it goes, so that
-// what a game set for its own uploads neither skews the texture nor is lost. A bound pixel
-// buffer would turn the pixel pointer into an offset into that buffer. Byte swapping and bit
-// order do not apply to bytes; image height and skipped images only to 3D uploads.
-class UnpackState {
-public:
-    explicit UnpackState(RowLayout layout) {
-        glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &buffer);
-        for (std::size_t i = 0; i < std::size(names); ++i) {
-            glGetIntegerv(names[i], &saved[i]);
-        }
-        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
-        const GLint wanted[] = {layout.alignment, layout.rowLength, 0, 0};
-        for (std::size_t i = 0; i < std::size(names); ++i) {
-            glPixelStorei(names[i], wanted[i]);
-        }
-    }
-    UnpackState(const UnpackState&) = delete;
-    UnpackState& operator=(const UnpackState&) = delete;
-    ~UnpackState() {
-        for (std::size_t i = 0; i < std::size(names); ++i) {
-            glPixelStorei(names[i], saved[i]);
-        }
-        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, static_cast<GLuint>(buffer));
-    }
-
-private:
-    static constexpr GLenum names[] = {GL_UNPACK_ALIGNMENT, GL_UNPACK_ROW_LENGTH,
-                                       GL_UNPACK_SKIP_ROWS, GL_UNPACK_SKIP_PIXELS};
-    GLint saved[std::size(names)] = {};
-    GLint buffer = 0;
-};
 
 } // namespace
 
@@ -137,7 +103,8 @@ std::shared_ptr<Texture> Texture::load(const std::string& path) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     {
         // A converted surface has SDL's own rows, padded to 4 bytes.
-        const UnpackState unpack(rowLayout(image).value_or(RowLayout{0, 4}));
+        const RowLayout rows = rowLayout(image).value_or(RowLayout{0, 4});
+        const detail::UnpackState unpack(rows.alignment, rows.rowLength);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.w, image.h, 0,
                      layout == SDL_PIXELFORMAT_RGB24 ? GL_RGB : GL_RGBA, GL_UNSIGNED_BYTE,
                      image.pixels);
