@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <string>
+
 namespace Ombrix {
 namespace {
 
@@ -34,6 +36,9 @@ void InputTranslator::translate(const SDL_Event& event) {
         break;
     case SDL_MOUSEWHEEL:
         raise<MouseWheelEvent>(event.wheel.x, event.wheel.y);
+        break;
+    case SDL_TEXTINPUT:
+        raise<TextInputEvent>(std::string(event.text.text));
         break;
     default:
         break;

@@ -7,7 +7,7 @@ namespace Ombrix {
 /// Turns platform events into engine events and dispatches them at once.
 class InputTranslator {
 public:
-    /// Key, motion, button and wheel events are dispatched; SDL_QUIT quits the
+    /// Key, motion, button, wheel and text input events are dispatched; SDL_QUIT quits the
     /// application; everything else is ignored.
     static void translate(const SDL_Event& event);
 };

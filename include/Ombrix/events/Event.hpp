@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
 
 namespace Ombrix {
 
@@ -59,5 +61,14 @@ class WindowResize : public Event {};
 
 /// The application is quitting.
 class WindowClose : public Event {};
+
+/// Text typed into the window, as the platform's input method composed it: one or more
+/// characters in UTF-8.
+class TextInputEvent : public Event {
+public:
+    explicit TextInputEvent(std::string text) : text(std::move(text)) {}
+
+    const std::string text;
+};
 
 } // namespace Ombrix
