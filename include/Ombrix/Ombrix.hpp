@@ -10,6 +10,7 @@
 #include <Ombrix/log/FileLogger.hpp>
 #include <Ombrix/log/Log.hpp>
 #include <Ombrix/log/Logger.hpp>
+#include <Ombrix/render/Font.hpp>
 #include <Ombrix/render/FreeTypeFont.hpp>
 #include <Ombrix/render/Shader.hpp>
 #include <Ombrix/render/Sprite.hpp>
