@@ -84,10 +84,10 @@ void GlyphCache::upload() {
         return;
     }
     const TextureBinding binding;
+    const UnpackState unpack(1, 0);
     while (textures.size() < static_cast<std::size_t>(atlas.getPageCount())) {
         textures.push_back(createPage());
     }
-    const UnpackState unpack(1, 0);
     for (const PendingGlyph& glyph : pending) {
         glBindTexture(GL_TEXTURE_2D, textures[static_cast<std::size_t>(glyph.page)]);
         glTexSubImage2D(GL_TEXTURE_2D, 0, glyph.x, glyph.y, glyph.width, glyph.height, GL_RED,

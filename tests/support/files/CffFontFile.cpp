@@ -2,6 +2,7 @@
 
 #include "support/files/FileContents.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <stdexcept>
@@ -155,8 +156,11 @@ Bytes maxpTable() {
     return out;
 }
 
-// A format 4 subtable under Windows Unicode BMP: 'A' to glyph 1, '|' to glyph 2.
-Bytes cmapTable() {
+// A format 4 subtable under Windows Unicode BMP: `square` to glyph 1, `stroke` to glyph 2.
+Bytes cmapTable(char16_t square, char16_t stroke) {
+    // Segments go in code order, the 0xFFFF one last.
+    std::vector<std::pair<int, int>> segments = {{square, 1}, {stroke, 2}};
+    std::sort(segments.begin(), segments.end());
     Bytes out;
     for (const int field : {0, 1, 3, 1}) {
         put16(out, field);
@@ -165,10 +169,19 @@ Bytes cmapTable() {
     for (const int field : {4, 40, 0, 6, 4, 1, 2}) {
         put16(out, field);
     }
-    for (const int field : std::initializer_list<int>{'A', '|', 0xFFFF, 0, // end codes, pad
-                                                      'A', '|', 0xFFFF,    // start codes
-                                                      (1 - 'A') & 0xFFFF, (2 - '|') & 0xFFFF, 1, 0,
-                                                      0, 0}) { // deltas, range offsets
+    for (const auto& [code, glyph] : segments) { // end codes
+        put16(out, code);
+    }
+    put16(out, 0xFFFF);
+    put16(out, 0);                               // pad
+    for (const auto& [code, glyph] : segments) { // start codes
+        put16(out, code);
+    }
+    put16(out, 0xFFFF);
+    for (const auto& [code, glyph] : segments) { // deltas
+        put16(out, (glyph - code) & 0xFFFF);
+    }
+    for (const int field : {1, 0, 0, 0}) { // the last delta, range offsets
         put16(out, field);
     }
     return out;
@@ -176,11 +189,12 @@ Bytes cmapTable() {
 
 } // namespace
 
-void writeCffFont(const std::string& path) {
+void writeCffFont(const std::string& path, char16_t square, char16_t stroke) {
     // Table records go in tag order.
     const std::vector<std::pair<const char*, Bytes>> tables = {
-        {"CFF ", cffTable()},  {"cmap", cmapTable()}, {"head", headTable()},
-        {"hhea", hheaTable()}, {"hmtx", hmtxTable()}, {"maxp", maxpTable()},
+        {"CFF ", cffTable()},  {"cmap", cmapTable(square, stroke)},
+        {"head", headTable()}, {"hhea", hheaTable()},
+        {"hmtx", hmtxTable()}, {"maxp", maxpTable()},
     };
     Bytes font;
     put32(font, 0x4F54544F); // 'OTTO'
