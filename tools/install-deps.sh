@@ -9,7 +9,7 @@ packages=(
     # HarfBuzz's hb-shape and hb-view: the text tests' oracle
     libharfbuzz-bin
     libgtest-dev libgmock-dev libbenchmark-dev
-    libgl1-mesa-dri xvfb xauth xdotool x11-utils imagemagick python3
+    libgl1-mesa-dri xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick python3
     clang libclang-rt-14-dev
     # The benchmarks' anchors and tools (tools/bench.sh)
     libspdlog-dev libboost-dev libsfml-dev libsdl2-ttf-dev hyperfine valgrind mesa-utils

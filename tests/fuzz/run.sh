@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer harnesses of the three loaders with clang and runs each for a bounded
+# Builds the libFuzzer harnesses of the loaders with clang and runs each for a bounded
 # time, seeded from the demo's own files under data/ and the few inputs in tests/fuzz/seeds/.
 #
-#   tests/fuzz/run.sh SECONDS [Texture|FreeTypeFont|Shader ...]
+#   tests/fuzz/run.sh SECONDS [Texture|FreeTypeFont|Font|Shader ...]
 #
 # The corpus each run grows is kept in build-fuzz/corpus/ for the next run; an input that
 # breaks an invariant or trips a sanitizer lands in build-fuzz/artifacts/. Prints one summary line per
@@ -14,7 +14,7 @@ seconds="${1:?usage: run.sh SECONDS [HARNESS...]}"
 shift
 harnesses=("$@")
 if [ ${#harnesses[@]} -eq 0 ]; then
-    harnesses=(Texture FreeTypeFont Shader)
+    harnesses=(Texture FreeTypeFont Font Shader)
 fi
 
 if [ -z "${DISPLAY:-}" ]; then
@@ -37,6 +37,12 @@ seed() {
     case "$harness" in
     Texture) cp "$root"/data/*.png "$root"/data/images/*.png "$root"/data/images/hidden/*.png "$dir" ;;
     FreeTypeFont) cp "$root"/data/fonts/*.ttf "$dir" ;;
+    Font)
+        # A length byte, the text, then the font.
+        local text='Hé, Привет 日本 مرحبا'
+        { printf "\\$(printf '%03o' "$(printf '%s' "$text" | wc -c)")%s" "$text"
+          cat "$root/data/fonts/CabinBold.ttf"; } >"$dir/cabin-with-text"
+        ;;
     Shader) cp "$root"/data/shaders/* "$dir" ;;
     esac
     # Inputs that once found something, kept so that every run tries them again.
