@@ -3,7 +3,7 @@
 
 #include <Ombrix/Ombrix.hpp>
 
-#include <GL/gl.h>
+#include <GL/glew.h>
 #include <SDL.h>
 
 #include <iostream>
