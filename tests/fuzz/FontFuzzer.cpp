@@ -40,8 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     session.expect(lines.empty(), "a successful load logs nothing");
     session.expect(font->getLineHeight() >= 1, "a line is at least a pixel high");
-    // Loaded anew each time: the glyph atlas lives as long as some font does.
-    font->addFallback(Ombrix::Font::load("fonts/CabinBold.ttf", 24));
+    // Kept for the whole run, and with it the glyph atlas: making its page texture afresh for
+    // each input costs llvmpipe a shader compilation, a second each.
+    static const auto fallback = Ombrix::Font::load("fonts/CabinBold.ttf", 24);
+    font->addFallback(fallback);
     session.expect(font->getTextWidth(text) >= 0, "widths are never negative");
     font->draw(8.0f, 40.0f, text, {1.0f, 1.0f, 1.0f, 1.0f});
     font->draw(8.0f, 80.0f, "Hé, Привет 日本 مرحبا\nשלום नमस्ते", {1.0f, 1.0f, 1.0f, 1.0f});
