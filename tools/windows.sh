@@ -42,7 +42,7 @@ apt_install_missing \
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev \
     wine wine64 libgl1 libgl1-mesa-dri \
     cmake make tar xz-utils googletest libglm-dev \
-    xvfb xauth xdotool imagemagick python3
+    xvfb xauth xdotool x11-xserver-utils imagemagick python3
 
 stage "dependency sources"
 # No MinGW builds of these are packaged: their Debian sources are, through a deb-src twin of
