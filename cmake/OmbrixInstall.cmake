@@ -31,6 +31,8 @@ write_basic_package_version_file("${CMAKE_CURRENT_BINARY_DIR}/OmbrixConfigVersio
 install(FILES "${CMAKE_CURRENT_BINARY_DIR}/OmbrixConfig.cmake"
               "${CMAKE_CURRENT_BINARY_DIR}/OmbrixConfigVersion.cmake"
               cmake/OmbrixShaders.cmake
+              cmake/FindHarfBuzz.cmake
+              cmake/FindFriBidi.cmake
         DESTINATION ${OMBRIX_CONFIG_DIR})
 
 # ombrix.pc for builds without CMake. It finds its prefix from its own place (pcfiledir), so

@@ -5,9 +5,11 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config git clang-format
     libsdl2-dev libsdl2-image-dev libsdl2-net-dev libsdl2-mixer-dev libglew-dev libfreetype-dev
-    libglm-dev
+    libglm-dev libharfbuzz-dev libfribidi-dev
+    # HarfBuzz's hb-shape and hb-view: the text tests' oracle
+    libharfbuzz-bin
     libgtest-dev libgmock-dev libbenchmark-dev
-    libgl1-mesa-dri xvfb xauth xdotool x11-utils imagemagick python3
+    libgl1-mesa-dri xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick python3
     clang libclang-rt-14-dev
     # The benchmarks' anchors and tools (tools/bench.sh)
     libspdlog-dev libboost-dev libsfml-dev libsdl2-ttf-dev hyperfine valgrind mesa-utils

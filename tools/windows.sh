@@ -42,14 +42,14 @@ apt_install_missing \
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev \
     wine wine64 libgl1 libgl1-mesa-dri \
     cmake make tar xz-utils googletest libglm-dev \
-    xvfb xauth xdotool imagemagick python3
+    xvfb xauth xdotool x11-xserver-utils imagemagick python3
 
 stage "dependency sources"
 # No MinGW builds of these are packaged: their Debian sources are, through a deb-src twin of
 # each configured deb entry for this release, kept in a private apt state so that the
 # system's configuration stays as it was.
-source_packages=(libsdl2 libpng1.6 libjpeg-turbo libsdl2-image libsdl2-net glew freetype)
-source_packages+=(libsdl2-mixer)
+source_packages=(libsdl2 libpng1.6 libjpeg-turbo libsdl2-image libsdl2-net glew freetype harfbuzz
+    fribidi libsdl2-mixer)
 orig_tarball() { compgen -G "$sources/$1_*.orig.tar.*" | grep -v '\.asc$' | head -n 1; }
 fetch_sources() {
     local apt="$out/apt"
@@ -126,6 +126,31 @@ build_dependency() {
     printf '%s' "$*" >"$stamp"
 }
 
+# build_autotools_dependency NAME SOURCE_DIR CONFIGURE_ARGUMENT...: the same for a dependency
+# that only configure builds (FriBidi: its Unicode tables come generated in the tarball, so
+# nothing has to run on the build machine).
+build_autotools_dependency() {
+    local name="$1" source="$2"
+    shift 2
+    local stamp="$prefix/built/$name"
+    if [[ -f "$stamp" && "$(cat "$stamp")" == "$*" ]]; then
+        return 0
+    fi
+    echo "-- $name"
+    local work="$out/deps/$name"
+    rm -rf "$work"
+    mkdir -p "$work"
+    local cc="$triple-gcc-posix"
+    if command -v ccache >/dev/null; then
+        cc="ccache $cc"
+    fi
+    (cd "$work" && "$source/configure" --host="$triple" --prefix="$prefix" CC="$cc" "$@" \
+        >"$out/deps/$name.log" &&
+        make -j"$jobs" >>"$out/deps/$name.log" && make install >>"$out/deps/$name.log")
+    mkdir -p "$prefix/built"
+    printf '%s' "$*" >"$stamp"
+}
+
 # unpack PACKAGE: the upstream tree of a source package, unpacked once; prints its directory.
 unpack() {
     local dir="$out/deps/src/$1"
@@ -159,6 +184,12 @@ build_dependency SDL2_mixer "$(unpack libsdl2-mixer)" -DBUILD_SHARED_LIBS=ON \
 build_dependency freetype "$(unpack freetype)" -DBUILD_SHARED_LIBS=ON \
     -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
     -DFT_DISABLE_BROTLI=ON
+# HarfBuzz shapes through FreeType's faces, so it comes after FreeType (which is built without
+# HarfBuzz: each would need the other).
+build_dependency harfbuzz "$(unpack harfbuzz)" -DBUILD_SHARED_LIBS=ON -DHB_HAVE_FREETYPE=ON \
+    -DHB_HAVE_GLIB=OFF -DHB_HAVE_GOBJECT=OFF -DHB_HAVE_ICU=OFF -DHB_BUILD_SUBSET=OFF \
+    -DHB_BUILD_UTILS=OFF -DHB_BUILD_TESTS=OFF
+build_autotools_dependency fribidi "$(unpack fribidi)" --enable-shared --disable-static
 build_dependency GLEW "$(unpack glew)/build/cmake" -DBUILD_UTILS=OFF
 build_dependency googletest /usr/src/googletest
 # glm is headers only: Debian's copy, with its package files, serves every target.

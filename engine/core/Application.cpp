@@ -116,6 +116,11 @@ bool startPlatform() {
     if (!rt.window) {
         return platformFailed(SDL_GetError());
     }
+    // Desktop SDL 2 starts text input with its video subsystem; where it does not, games would
+    // get no TextInputEvent.
+    if (SDL_IsTextInputActive() == SDL_FALSE) {
+        SDL_StartTextInput();
+    }
     rt.context.reset(SDL_GL_CreateContext(rt.window.get()));
     if (!rt.context) {
         return platformFailed(SDL_GetError());

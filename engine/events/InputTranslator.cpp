@@ -7,6 +7,8 @@
 
 #include <SDL.h>
 
+#include <string>
+
 namespace Ombrix {
 namespace {
 
@@ -73,6 +75,9 @@ void InputTranslator::translate(const SDL_Event& event) {
         break;
     case SDL_MOUSEWHEEL:
         raise<MouseWheelEvent>(event.wheel.x, event.wheel.y);
+        break;
+    case SDL_TEXTINPUT:
+        raise<TextInputEvent>(std::string(event.text.text));
         break;
     default:
         translateGamepad(event);

@@ -1,6 +1,9 @@
+#include "engine/render/FontAccess.hpp"
+#include "engine/render/GlyphCache.hpp"
 #include "engine/render/QuadStream.hpp"
 #include "engine/render/RenderContext.hpp"
 #include <Ombrix/log/Log.hpp>
+#include <Ombrix/render/Font.hpp>
 #include <Ombrix/render/SpriteBatch.hpp>
 #include <Ombrix/render/Texture.hpp>
 
@@ -75,6 +78,8 @@ void SpriteBatch::draw(const std::shared_ptr<Texture>& texture, float x, float y
     if (!texture) {
         throwFatal("Sprite texture can't be null!");
     }
+    QuadVertex* corner = nextQuad(texture, texture->getId());
+
     const auto textureWidth = static_cast<float>(texture->getWidth());
     const auto textureHeight = static_cast<float>(texture->getHeight());
     glm::vec4 source = options.source;
@@ -96,7 +101,6 @@ void SpriteBatch::draw(const std::shared_ptr<Texture>& texture, float x, float y
 
     // Corner order and texture coordinates as Sprite's fan: top left, bottom left, bottom
     // right, top right.
-    QuadVertex* corner = addQuad(texture);
     corner[0] = {left, top, u0, v0, tint};
     corner[1] = {left, bottom, u0, v1, tint};
     corner[2] = {right, bottom, u1, v1, tint};
@@ -120,12 +124,38 @@ void SpriteBatch::draw(const std::shared_ptr<Texture>& texture, float x, float y
     }
 }
 
-QuadVertex* SpriteBatch::addQuad(const std::shared_ptr<Texture>& texture) {
+void SpriteBatch::drawText(const std::shared_ptr<Font>& font, float x, float y,
+                           const std::string& utf8, const glm::vec4& colour) {
+    if (!font) {
+        throwFatal("Text font can't be null!");
+    }
+    drawGlyphs(*font, x, y, utf8, colour);
+}
+
+void SpriteBatch::drawGlyphs(const Font& font, float x, float y, const std::string& utf8,
+                             const glm::vec4& colour) {
+    glyphQuads.clear();
+    detail::FontAccess::layout(font, x, y, utf8, glyphQuads);
+    const std::shared_ptr<detail::GlyphCache>& cache = detail::FontAccess::cache(font);
+    // Pages exist and hold their glyphs before any quad refers to them.
+    cache->upload();
+    const std::array<std::uint8_t, 4> tint = {unitByte(colour.r), unitByte(colour.g),
+                                              unitByte(colour.b), unitByte(colour.a)};
+    for (const detail::GlyphQuad& glyph : glyphQuads) {
+        QuadVertex* corner = nextQuad(cache, cache->getTexture(glyph.page));
+        corner[0] = {glyph.left, glyph.top, glyph.u0, glyph.v0, tint};
+        corner[1] = {glyph.left, glyph.bottom, glyph.u0, glyph.v1, tint};
+        corner[2] = {glyph.right, glyph.bottom, glyph.u1, glyph.v1, tint};
+        corner[3] = {glyph.right, glyph.top, glyph.u1, glyph.v0, tint};
+    }
+}
+
+QuadVertex* SpriteBatch::nextQuad(const std::shared_ptr<const void>& owner, unsigned int texture) {
     if (quads == QuadStream::maxQuads) {
         flush();
     }
     if (runs.empty() || runs.back().texture != texture) {
-        runs.push_back({texture, quads, 0});
+        runs.push_back({owner, texture, quads, 0});
     }
     ++runs.back().count;
     const auto needed = static_cast<std::size_t>(quads + 1) * 4;
@@ -150,7 +180,7 @@ void SpriteBatch::flush() {
             QuadStream& stream = render->stream();
             if (const int first = stream.upload(vertices.data(), quads); first >= 0) {
                 for (const Run& run : runs) {
-                    glBindTexture(GL_TEXTURE_2D, run.texture->getId());
+                    glBindTexture(GL_TEXTURE_2D, run.texture);
                     stream.draw(first + run.first, run.count);
                 }
                 drawCalls += static_cast<int>(runs.size());

@@ -21,6 +21,7 @@
 #include <Ombrix/log/FileLogger.hpp>
 #include <Ombrix/log/Log.hpp>
 #include <Ombrix/log/Logger.hpp>
+#include <Ombrix/render/Font.hpp>
 #include <Ombrix/render/FreeTypeFont.hpp>
 #include <Ombrix/render/RenderTexture.hpp>
 #include <Ombrix/render/Renderer.hpp>

@@ -34,6 +34,7 @@ public:
         listen<MouseWheelEvent>([](const MouseWheelEvent& e) {
             return "wheel " + std::to_string(e.x) + " " + std::to_string(e.y);
         });
+        listen<TextInputEvent>([](const TextInputEvent& e) { return "text " + e.text; });
         listen<WindowClose>([](const WindowClose&) { return std::string("close"); });
         listen<WindowResize>([](const WindowResize&) { return std::string("resize"); });
     }
@@ -90,6 +91,13 @@ SDL_Event wheel(Sint32 x, Sint32 y) {
     return event;
 }
 
+SDL_Event text(const char* typed) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    SDL_strlcpy(event.text.text, typed, sizeof(event.text.text));
+    return event;
+}
+
 SDL_Event ofType(Uint32 type) {
     SDL_Event event{};
     event.type = type;
@@ -121,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
         TranslationCase{"WheelTowardsScreen", wheel(0, 2), {"wheel 0 2"}},
         TranslationCase{"WheelSideways", wheel(-1, 0), {"wheel -1 0"}},
         TranslationCase{"WindowEvent", ofType(SDL_WINDOWEVENT), {}},
-        TranslationCase{"TextInput", ofType(SDL_TEXTINPUT), {}},
+        TranslationCase{"TextInput", text("é日п"), {"text é日п"}},
+        TranslationCase{"TextEditing", ofType(SDL_TEXTEDITING), {}},
         TranslationCase{"JoystickAxis", ofType(SDL_JOYAXISMOTION), {}},
         TranslationCase{"UserEvent", ofType(SDL_USEREVENT), {}}),
     [](const ::testing::TestParamInfo<TranslationCase>& info) { return info.param.name; });

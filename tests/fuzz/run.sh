@@ -3,7 +3,7 @@
 # seeded from the demo's own files under data/, the sound fixtures of tests/audio/fixtures/
 # and the few inputs in tests/fuzz/seeds/.
 #
-#   tests/fuzz/run.sh SECONDS [Texture|FreeTypeFont|Shader|Sound ...]
+#   tests/fuzz/run.sh SECONDS [Texture|FreeTypeFont|Font|Shader|Sound ...]
 #
 # The corpus each run grows is kept in build-fuzz/corpus/ for the next run; an input that
 # breaks an invariant or trips a sanitizer lands in build-fuzz/artifacts/. Prints one summary line per
@@ -15,7 +15,7 @@ seconds="${1:?usage: run.sh SECONDS [HARNESS...]}"
 shift
 harnesses=("$@")
 if [ ${#harnesses[@]} -eq 0 ]; then
-    harnesses=(Texture FreeTypeFont Shader Sound)
+    harnesses=(Texture FreeTypeFont Font Shader Sound)
 fi
 
 if [ -z "${DISPLAY:-}" ]; then
@@ -38,6 +38,12 @@ seed() {
     case "$harness" in
     Texture) cp "$root"/data/*.png "$root"/data/images/*.png "$root"/data/images/hidden/*.png "$dir" ;;
     FreeTypeFont) cp "$root"/data/fonts/*.ttf "$dir" ;;
+    Font)
+        # A length byte, the text, then the font.
+        local text='Hé, Привет 日本 مرحبا'
+        { printf "\\$(printf '%03o' "$(printf '%s' "$text" | wc -c)")%s" "$text"
+          cat "$root/data/fonts/CabinBold.ttf"; } >"$dir/cabin-with-text"
+        ;;
     Shader) cp "$root"/data/shaders/* "$dir" ;;
     Sound) cp "$root"/tests/audio/fixtures/sweep.* "$root"/data/sounds/*.wav "$dir" ;;
     esac

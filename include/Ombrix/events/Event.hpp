@@ -4,6 +4,8 @@
 #include <Ombrix/input/Mouse.hpp>
 
 #include <cstdint>
+#include <string>
+#include <utility>
 
 namespace Ombrix {
 
@@ -68,5 +70,14 @@ public:
 
 /// The application is quitting.
 class WindowClose : public Event {};
+
+/// Text typed into the window, as the platform's input method composed it: one or more
+/// characters in UTF-8.
+class TextInputEvent : public Event {
+public:
+    explicit TextInputEvent(std::string text) : text(std::move(text)) {}
+
+    const std::string text;
+};
 
 } // namespace Ombrix

@@ -4,13 +4,16 @@
 #include <glm/vec4.hpp>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Ombrix {
 
+class Font;
 class Texture;
 
 namespace detail {
+struct GlyphQuad;
 struct QuadVertex;
 } // namespace detail
 
@@ -59,6 +62,13 @@ public:
     void draw(const std::shared_ptr<Texture>& texture, float x, float y);
     /// Draws with `options`, the pivot at (x, y); fails as the draw above for an empty texture.
     void draw(const std::shared_ptr<Texture>& texture, float x, float y, const Options& options);
+    /// Draws `utf8` in `font` as Font::draw places it (first baseline at `y`, lines from `x`),
+    /// in `colour`, in draw order with the sprites; glyphs on one atlas page share a draw call
+    /// with each other and with the text drawn next to them. Blending is the caller's, as for
+    /// sprites: text needs source-alpha blending on around end(). Logs at Fatal and throws
+    /// std::runtime_error when `font` is empty.
+    void drawText(const std::shared_ptr<Font>& font, float x, float y, const std::string& utf8,
+                  const glm::vec4& colour);
     /// Submits what was drawn since begin(). Throws std::runtime_error from the first flush
     /// when the program cannot be built; later flushes then draw nothing. Without a render
     /// context logs an Error line and drops the draws.
@@ -67,21 +77,28 @@ public:
     [[nodiscard]] int getDrawCalls() const { return drawCalls; }
 
 private:
-    /// Consecutive draws of one texture: quads first to first + count - 1.
+    friend class Font;
+
+    /// Consecutive draws of one texture: quads first to first + count - 1. `owner` keeps the
+    /// texture alive until the run is submitted: a Texture, or the glyph atlas.
     struct Run {
-        std::shared_ptr<Texture> texture;
+        std::shared_ptr<const void> owner;
+        unsigned int texture;
         int first;
         int count;
     };
 
-    /// The four corners of one more quad of `texture`, to be filled: top left, bottom left,
-    /// bottom right, top right. Every client of the batch (sprites, glyphs from an atlas page)
-    /// queues through it, so that quads of one texture share a draw call whoever drew them.
-    detail::QuadVertex* addQuad(const std::shared_ptr<Texture>& texture);
+    void drawGlyphs(const Font& font, float x, float y, const std::string& utf8,
+                    const glm::vec4& colour);
+    /// Room for one more quad of `texture`, in a run of its own unless the last run has it;
+    /// returns the quad's four vertices.
+    detail::QuadVertex* nextQuad(const std::shared_ptr<const void>& owner, unsigned int texture);
     void flush();
 
     std::vector<detail::QuadVertex> vertices;
     std::vector<Run> runs;
+    // Kept for its capacity, like the vertices.
+    std::vector<detail::GlyphQuad> glyphQuads;
     int quads = 0;
     int drawCalls = 0;
 };

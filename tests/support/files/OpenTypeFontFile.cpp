@@ -220,12 +220,13 @@ std::pair<Bytes, Bytes> glyfAndLocaTables(int squareUnits) {
     return {glyf, loca};
 }
 
-// One subtable mapping 'A' to glyph 1 and '|' to glyph 2: format 4 under Windows Unicode BMP
-// or Windows symbol (the codes moved to U+F0xx), or format 0 under Macintosh Roman.
-Bytes cmapTable(FontCharacterMap map) {
+// One subtable mapping the square's character to glyph 1 and the stroke's to glyph 2: format 4
+// under Windows Unicode BMP or Windows symbol (the codes moved to U+F0xx), or format 0 under
+// Macintosh Roman.
+Bytes cmapTable(const OpenTypeFontOptions& options) {
     Bytes out;
-    const bool mac = map == FontCharacterMap::MacRoman;
-    const int encoding = map == FontCharacterMap::Unicode ? 1 : 0;
+    const bool mac = options.map == FontCharacterMap::MacRoman;
+    const int encoding = options.map == FontCharacterMap::Unicode ? 1 : 0;
     for (const int field : {0, 1, mac ? 1 : 3, encoding}) {
         put16(out, field);
     }
@@ -235,20 +236,32 @@ Bytes cmapTable(FontCharacterMap map) {
             put16(out, field);
         }
         Bytes glyphs(256, 0);
-        glyphs['A'] = 1;
-        glyphs['|'] = 2;
+        glyphs[options.square & 0xFF] = 1;
+        glyphs[options.stroke & 0xFF] = 2;
         out.insert(out.end(), glyphs.begin(), glyphs.end());
         return out;
     }
-    const int a = map == FontCharacterMap::Symbol ? 0xF000 + 'A' : 'A';
-    const int bar = map == FontCharacterMap::Symbol ? 0xF000 + '|' : '|';
+    const int base = options.map == FontCharacterMap::Symbol ? 0xF000 : 0;
+    // Segments go in code order, the 0xFFFF one last.
+    std::vector<std::pair<int, int>> segments = {{base + options.square, 1},
+                                                 {base + options.stroke, 2}};
+    std::sort(segments.begin(), segments.end());
     for (const int field : {4, 40, 0, 6, 4, 1, 2}) {
         put16(out, field);
     }
-    for (const int field : std::initializer_list<int>{a, bar, 0xFFFF, 0, // end codes, pad
-                                                      a, bar, 0xFFFF,    // start codes
-                                                      (1 - a) & 0xFFFF, (2 - bar) & 0xFFFF, 1, 0, 0,
-                                                      0}) { // deltas, range offsets
+    for (const auto& [code, glyph] : segments) { // end codes
+        put16(out, code);
+    }
+    put16(out, 0xFFFF);
+    put16(out, 0);                               // pad
+    for (const auto& [code, glyph] : segments) { // start codes
+        put16(out, code);
+    }
+    put16(out, 0xFFFF);
+    for (const auto& [code, glyph] : segments) { // deltas
+        put16(out, (glyph - code) & 0xFFFF);
+    }
+    for (const int field : {1, 0, 0, 0}) { // the last delta, range offsets
         put16(out, field);
     }
     return out;
@@ -265,7 +278,7 @@ void writeOpenTypeFont(const std::string& path, const OpenTypeFontOptions& optio
         tables.emplace_back("CFF ", cffTable(options.squareUnits));
     }
     if (options.map != FontCharacterMap::None) {
-        tables.emplace_back("cmap", cmapTable(options.map));
+        tables.emplace_back("cmap", cmapTable(options));
     }
     if (!cff) {
         tables.emplace_back("glyf", glyf);

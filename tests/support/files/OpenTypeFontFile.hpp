@@ -19,12 +19,16 @@ struct OpenTypeFontOptions {
     FontCharacterMap map = FontCharacterMap::Unicode;
     /// The side of the square of 'A', in font units.
     int squareUnits = 400;
+    /// The characters of the square and of the stroke (a Macintosh Roman map keeps their low
+    /// byte).
+    char16_t square = u'A';
+    char16_t stroke = u'|';
 };
 
 /// Writes the smallest OpenType font that FreeType accepts: 1000 units per em and three
-/// glyphs: an empty .notdef of advance 0; for 'A' a square (by default of 400 units) resting on
-/// the baseline at x 100, advance 600; for '|' a 400-unit vertical stroke at x 0 that encloses
-/// no area, advance 200.
+/// glyphs: an empty .notdef of advance 0; for `square` ('A') a square (by default of 400 units)
+/// resting on the baseline at x 100, advance 600; for `stroke` ('|') a 400-unit vertical stroke at
+/// x 0 that encloses no area, advance 200.
 void writeOpenTypeFont(const std::string& path, const OpenTypeFontOptions& options = {});
 
 } // namespace OmbrixTest

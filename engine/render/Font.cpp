@@ -1,0 +1,113 @@
+#include "engine/core/RegularFile.hpp"
+#include "engine/render/FontAccess.hpp"
+#include "engine/render/FontFace.hpp"
+#include "engine/render/GlyphCache.hpp"
+#include <Ombrix/log/Log.hpp>
+#include <Ombrix/render/Font.hpp>
+#include <Ombrix/render/SpriteBatch.hpp>
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace Ombrix {
+namespace {
+
+std::shared_ptr<Font> refuse(const std::string& path, const std::string& reason) {
+    gLogger->log(Error, "Failed to load font \"" + path + "\". Reason: " + reason);
+    return nullptr;
+}
+
+// Source-alpha blending while text draws; the caller's blending comes back when it goes.
+class TextBlending {
+public:
+    TextBlending() : enabled(glIsEnabled(GL_BLEND) == GL_TRUE) {
+        glGetIntegerv(GL_BLEND_SRC_RGB, &sourceRgb);
+        glGetIntegerv(GL_BLEND_DST_RGB, &destinationRgb);
+        glGetIntegerv(GL_BLEND_SRC_ALPHA, &sourceAlpha);
+        glGetIntegerv(GL_BLEND_DST_ALPHA, &destinationAlpha);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    TextBlending(const TextBlending&) = delete;
+    TextBlending& operator=(const TextBlending&) = delete;
+    ~TextBlending() {
+        glBlendFuncSeparate(static_cast<GLenum>(sourceRgb), static_cast<GLenum>(destinationRgb),
+                            static_cast<GLenum>(sourceAlpha),
+                            static_cast<GLenum>(destinationAlpha));
+        if (!enabled) {
+            glDisable(GL_BLEND);
+        }
+    }
+
+private:
+    bool enabled;
+    GLint sourceRgb = GL_ONE;
+    GLint destinationRgb = GL_ZERO;
+    GLint sourceAlpha = GL_ONE;
+    GLint destinationAlpha = GL_ZERO;
+};
+
+} // namespace
+
+Font::Font(std::shared_ptr<detail::FontFace> face, int size)
+    : face(std::move(face)), cache(detail::GlyphCache::shared()), size(size) {}
+
+Font::~Font() = default;
+
+std::shared_ptr<Font> Font::load(const std::string& path, int size) {
+    if (size < minSize || size > maxSize) {
+        return refuse(path, "size " + std::to_string(size) + " outside " + std::to_string(minSize) +
+                                " to " + std::to_string(maxSize) + " points");
+    }
+    // Opening a pipe would block until a writer comes; reading a device may never end.
+    if (!detail::regularFileSize(path)) {
+        return refuse(path, "no regular file");
+    }
+    std::string reason;
+    std::unique_ptr<detail::FontFace> face = detail::FontFace::open(path, size, reason);
+    if (!face) {
+        return refuse(path, reason);
+    }
+    return std::make_shared<Font>(std::move(face), size);
+}
+
+void Font::addFallback(const std::shared_ptr<Font>& fallback) {
+    if (!fallback) {
+        gLogger->log(Error, "Font fallback refused: no font");
+        return;
+    }
+    // A cycle would keep its fonts alive for ever.
+    const std::vector<const detail::FontFace*> theirs = detail::FontAccess::chain(*fallback);
+    if (std::find(theirs.begin(), theirs.end(), face.get()) != theirs.end()) {
+        gLogger->log(Error, "Font fallback refused: \"" + fallback->face->getPath() +
+                                "\" falls back on \"" + face->getPath() + "\" already");
+        return;
+    }
+    fallbacks.push_back(fallback);
+}
+
+int Font::getTextWidth(const std::string& utf8) const {
+    std::int32_t widest = 0;
+    for (const detail::ShapedLine& line : detail::FontAccess::shape(*this, utf8)) {
+        widest = std::max(widest, line.advance);
+    }
+    return static_cast<int>((widest + 32) / 64);
+}
+
+int Font::getLineHeight() const {
+    return face->getLineHeight();
+}
+
+void Font::draw(float x, float y, const std::string& utf8, const glm::vec4& colour) const {
+    if (!batch) {
+        batch = std::make_unique<SpriteBatch>();
+    }
+    const TextBlending blending;
+    batch->begin();
+    batch->drawGlyphs(*this, x, y, utf8, colour);
+    batch->end();
+}
+
+} // namespace Ombrix

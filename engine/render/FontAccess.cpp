@@ -1,0 +1,75 @@
+#include "engine/render/FontAccess.hpp"
+
+#include "engine/render/FontFace.hpp"
+#include "engine/render/GlyphCache.hpp"
+#include <Ombrix/render/Font.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Ombrix::detail {
+namespace {
+
+// 26.6 to whole pixels, halves up, negative values included.
+int pixels(std::int32_t fixed) {
+    return static_cast<int>(std::floor((static_cast<double>(fixed) + 32.0) / 64.0));
+}
+
+} // namespace
+
+std::vector<const FontFace*> FontAccess::chain(const Font& font) {
+    std::vector<const FontFace*> faces;
+    std::vector<const Font*> seen;
+    collect(font, seen, faces);
+    return faces;
+}
+
+std::vector<ShapedLine> FontAccess::shape(const Font& font, std::string_view utf8) {
+    return TextShaper::shape(chain(font), utf8);
+}
+
+void FontAccess::layout(const Font& font, float x, float y, std::string_view utf8,
+                        std::vector<GlyphQuad>& quads) {
+    const std::vector<const FontFace*> faces = chain(font);
+    GlyphCache& glyphs = *font.cache;
+    constexpr float texel = 1.0f / static_cast<float>(GlyphAtlas::pageSize);
+    // The pen stays on whole pixels, so that glyphs land texel for pixel.
+    const float originX = std::round(x);
+    float baseline = std::round(y);
+    for (const ShapedLine& line : TextShaper::shape(faces, utf8)) {
+        for (const ShapedGlyph& shaped : line.glyphs) {
+            const AtlasGlyph& glyph =
+                glyphs.glyph(*faces[static_cast<std::size_t>(shaped.font)], shaped.glyph);
+            if (glyph.page < 0) {
+                continue;
+            }
+            const float left = originX + static_cast<float>(pixels(shaped.x) + glyph.left);
+            const float top = baseline + static_cast<float>(pixels(shaped.y) - glyph.top);
+            quads.push_back({glyph.page, left, top, left + static_cast<float>(glyph.width),
+                             top + static_cast<float>(glyph.height),
+                             static_cast<float>(glyph.x) * texel,
+                             static_cast<float>(glyph.y) * texel,
+                             static_cast<float>(glyph.x + glyph.width) * texel,
+                             static_cast<float>(glyph.y + glyph.height) * texel});
+        }
+        baseline += static_cast<float>(font.getLineHeight());
+    }
+}
+
+const std::shared_ptr<GlyphCache>& FontAccess::cache(const Font& font) {
+    return font.cache;
+}
+
+void FontAccess::collect(const Font& font, std::vector<const Font*>& seen,
+                         std::vector<const FontFace*>& faces) {
+    if (std::find(seen.begin(), seen.end(), &font) != seen.end()) {
+        return;
+    }
+    seen.push_back(&font);
+    faces.push_back(font.face.get());
+    for (const std::shared_ptr<Font>& fallback : font.fallbacks) {
+        collect(*fallback, seen, faces);
+    }
+}
+
+} // namespace Ombrix::detail

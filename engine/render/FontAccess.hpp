@@ -1,0 +1,51 @@
+#pragma once
+
+#include "engine/render/TextShaper.hpp"
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace Ombrix {
+
+class Font;
+
+namespace detail {
+
+class FontFace;
+class GlyphCache;
+
+/// One glyph to draw: a page of the atlas, the rectangle it covers in window pixels and the
+/// matching texture coordinates on the page.
+struct GlyphQuad {
+    int page;
+    float left;
+    float top;
+    float right;
+    float bottom;
+    float u0;
+    float v0;
+    float u1;
+    float v1;
+};
+
+/// The engine's way into a Font: its chain of faces, its shaped lines and the quads that draw
+/// them, for the sprite batch and for tests.
+class FontAccess {
+public:
+    /// The font's face, then its fallbacks' faces depth first, each face once.
+    [[nodiscard]] static std::vector<const FontFace*> chain(const Font& font);
+    [[nodiscard]] static std::vector<ShapedLine> shape(const Font& font, std::string_view utf8);
+    /// Appends the quads of `utf8` drawn with the first baseline at (x, y), pen positions
+    /// rounded to whole pixels; rasterises new glyphs into the atlas (no GL call).
+    static void layout(const Font& font, float x, float y, std::string_view utf8,
+                       std::vector<GlyphQuad>& quads);
+    [[nodiscard]] static const std::shared_ptr<GlyphCache>& cache(const Font& font);
+
+private:
+    static void collect(const Font& font, std::vector<const Font*>& seen,
+                        std::vector<const FontFace*>& faces);
+};
+
+} // namespace detail
+} // namespace Ombrix

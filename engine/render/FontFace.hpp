@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct FT_LibraryRec_;
+struct FT_FaceRec_;
+struct hb_font_t;
+
+namespace Ombrix::detail {
+
+/// One glyph as 8-bit coverage, rows top first, placed against the pen: `left` pixels right of
+/// it and `top` pixels above the baseline.
+struct GlyphBitmap {
+    int width = 0;
+    int rows = 0;
+    int left = 0;
+    int top = 0;
+    std::vector<std::uint8_t> coverage;
+};
+
+/// A font file opened by FreeType at one size, with the HarfBuzz font that shapes with it.
+/// Owns its FreeType library, so faces never share FreeType state.
+class FontFace {
+public:
+    /// Opens face 0 of `path` at `points` on a 96 dpi raster. On failure, nothing and the
+    /// reason in `reason`.
+    [[nodiscard]] static std::unique_ptr<FontFace> open(const std::string& path, int points,
+                                                        std::string& reason);
+
+    FontFace(const FontFace&) = delete;
+    FontFace& operator=(const FontFace&) = delete;
+    ~FontFace();
+
+    /// Unique in the process, so that the atlas can key glyphs by face.
+    [[nodiscard]] std::uint32_t getId() const { return id; }
+    [[nodiscard]] const std::string& getPath() const { return path; }
+    [[nodiscard]] hb_font_t* getShaper() const { return shaper.get(); }
+    [[nodiscard]] int getLineHeight() const { return lineHeight; }
+    /// True when the font maps `codePoint` to a glyph.
+    [[nodiscard]] bool has(char32_t codePoint) const;
+
+    /// The glyph rasterised with normal anti-aliasing; nothing when FreeType cannot, or when it
+    /// is larger than `maxExtent` pixels either way (checked before its bitmap is made).
+    [[nodiscard]] std::optional<GlyphBitmap> rasterise(unsigned int glyph, int maxExtent) const;
+    /// The largest extent a glyph of this face may have: Font::maxGlyphEms em.
+    [[nodiscard]] int getMaxExtent() const { return maxExtent; }
+
+private:
+    struct LibraryDeleter {
+        void operator()(FT_LibraryRec_* library) const;
+    };
+    struct FaceDeleter {
+        void operator()(FT_FaceRec_* face) const;
+    };
+    struct ShaperDeleter {
+        void operator()(hb_font_t* font) const;
+    };
+
+    FontFace() = default;
+
+    // Declared in release order, last first: the shaper holds a reference to the face, the face
+    // belongs to the library.
+    std::unique_ptr<FT_LibraryRec_, LibraryDeleter> library;
+    std::unique_ptr<FT_FaceRec_, FaceDeleter> face;
+    std::unique_ptr<hb_font_t, ShaperDeleter> shaper;
+    std::string path;
+    std::uint32_t id = 0;
+    int lineHeight = 0;
+    int maxExtent = 0;
+};
+
+} // namespace Ombrix::detail

@@ -1,0 +1,102 @@
+#include "engine/render/GlyphCache.hpp"
+
+#include "engine/render/FontFace.hpp"
+#include "engine/render/UnpackGuard.hpp"
+#include <Ombrix/log/Log.hpp>
+
+#include <GL/glew.h>
+#include <SDL.h>
+
+#include <algorithm>
+#include <string>
+
+namespace Ombrix::detail {
+namespace {
+
+// Restores the active unit's 2D texture binding when it goes.
+class TextureBinding {
+public:
+    TextureBinding() { glGetIntegerv(GL_TEXTURE_BINDING_2D, &saved); }
+    TextureBinding(const TextureBinding&) = delete;
+    TextureBinding& operator=(const TextureBinding&) = delete;
+    ~TextureBinding() { glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(saved)); }
+
+private:
+    GLint saved = 0;
+};
+
+GLuint createPage() {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    // Cleared, so that the padding around each glyph reads as nothing.
+    const std::vector<std::uint8_t> clear(
+        static_cast<std::size_t>(GlyphAtlas::pageSize) * GlyphAtlas::pageSize, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, GlyphAtlas::pageSize, GlyphAtlas::pageSize, 0, GL_RED,
+                 GL_UNSIGNED_BYTE, clear.data());
+    return name;
+}
+
+} // namespace
+
+std::shared_ptr<GlyphCache> GlyphCache::shared() {
+    static std::weak_ptr<GlyphCache> current;
+    std::shared_ptr<GlyphCache> cache = current.lock();
+    if (!cache) {
+        cache = std::make_shared<GlyphCache>();
+        current = cache;
+    }
+    return cache;
+}
+
+GlyphCache::~GlyphCache() {
+    // Fonts still owned at shut-down are released after the context is gone.
+    if (!textures.empty() && SDL_GL_GetCurrentContext() != nullptr) {
+        glDeleteTextures(static_cast<GLsizei>(textures.size()), textures.data());
+    }
+}
+
+const AtlasGlyph& GlyphCache::glyph(const FontFace& face, unsigned int glyph) {
+    const GlyphAtlas::Key key = GlyphAtlas::key(face.getId(), glyph);
+    if (const AtlasGlyph* found = atlas.find(key)) {
+        return *found;
+    }
+    const int limit = std::min(face.getMaxExtent(), GlyphAtlas::maxExtent);
+    std::optional<GlyphBitmap> bitmap = face.rasterise(glyph, limit);
+    if (!bitmap) {
+        gLogger->log(Warning, "Glyph " + std::to_string(glyph) + " of \"" + face.getPath() +
+                                  "\" cannot be drawn: FreeType fails on it or it is larger than " +
+                                  std::to_string(limit) + " pixels");
+        bitmap.emplace();
+    }
+    return atlas.add(key, *bitmap);
+}
+
+void GlyphCache::upload() {
+    std::vector<PendingGlyph> pending = atlas.takePending();
+    if (pending.empty() && textures.size() == static_cast<std::size_t>(atlas.getPageCount())) {
+        return;
+    }
+    const TextureBinding binding;
+    const UnpackGuard unpack(0, 1);
+    while (textures.size() < static_cast<std::size_t>(atlas.getPageCount())) {
+        textures.push_back(createPage());
+    }
+    for (const PendingGlyph& glyph : pending) {
+        glBindTexture(GL_TEXTURE_2D, textures[static_cast<std::size_t>(glyph.page)]);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, glyph.x, glyph.y, glyph.width, glyph.height, GL_RED,
+                        GL_UNSIGNED_BYTE, glyph.coverage.data());
+    }
+}
+
+unsigned int GlyphCache::getTexture(int page) const {
+    return textures.at(static_cast<std::size_t>(page));
+}
+
+} // namespace Ombrix::detail

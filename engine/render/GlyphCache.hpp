@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/render/GlyphAtlas.hpp"
+
+#include <memory>
+#include <vector>
+
+namespace Ombrix::detail {
+
+class FontFace;
+
+/// The glyph atlas every font shares, with one GL texture per page. Glyphs are rasterised
+/// and packed on the CPU when first asked for; upload() copies the new ones into the pages'
+/// textures. The textures hold coverage alone (one byte per texel) and read as (1, 1, 1,
+/// coverage), so that they draw through the sprite batch's program, tinted, like any texture.
+class GlyphCache {
+public:
+    /// The cache of the fonts alive, made when the first one needs it and released with the
+    /// last one.
+    [[nodiscard]] static std::shared_ptr<GlyphCache> shared();
+
+    GlyphCache() = default;
+    GlyphCache(const GlyphCache&) = delete;
+    GlyphCache& operator=(const GlyphCache&) = delete;
+    /// Deletes the page textures; makes no GL call once the GL context is gone.
+    ~GlyphCache();
+
+    /// Glyph `glyph` of `face`, rasterised on first use. One that cannot be rasterised has
+    /// nothing to draw; a warning names it once.
+    const AtlasGlyph& glyph(const FontFace& face, unsigned int glyph);
+    /// Creates the textures of new pages and copies the glyphs placed since the last call;
+    /// puts back the unpack state and the active unit's texture binding.
+    void upload();
+    /// The texture of a page, once uploaded.
+    [[nodiscard]] unsigned int getTexture(int page) const;
+
+    [[nodiscard]] const GlyphAtlas& getAtlas() const { return atlas; }
+
+private:
+    GlyphAtlas atlas;
+    std::vector<unsigned int> textures;
+};
+
+} // namespace Ombrix::detail

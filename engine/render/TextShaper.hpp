@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace Ombrix::detail {
+
+class FontFace;
+
+/// One glyph of a shaped line: which font of the chain draws it and where its origin lies
+/// from the line's start on the baseline, in 26.6 pixels, y downwards.
+struct ShapedGlyph {
+    int font;
+    unsigned int glyph;
+    std::int32_t x;
+    std::int32_t y;
+};
+
+/// A line in visual order, left to right, and how far its pen moved (26.6 pixels).
+struct ShapedLine {
+    std::vector<ShapedGlyph> glyphs;
+    std::int32_t advance = 0;
+};
+
+/// Turns UTF-8 into shaped lines with a chain of fonts, the first one preferred:
+/// - '\n' ends a line; invalid UTF-8 becomes U+FFFD;
+/// - each line is split into runs of one bidi level (FriBidi, direction from the first strong
+///   character) and one script, shaped by HarfBuzz and put in visual order;
+/// - clusters the first font has no glyph for are shaped again with the next font of the
+///   chain, and so on; what no font has shows the first font's missing-glyph box.
+class TextShaper {
+public:
+    /// `chain` holds at least one face.
+    [[nodiscard]] static std::vector<ShapedLine> shape(const std::vector<const FontFace*>& chain,
+                                                       std::string_view utf8);
+    /// One line of code points without '\n'.
+    [[nodiscard]] static ShapedLine shapeLine(const std::vector<const FontFace*>& chain,
+                                              const std::vector<char32_t>& text);
+};
+
+} // namespace Ombrix::detail

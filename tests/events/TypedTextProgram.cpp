@@ -1,0 +1,58 @@
+// A window that collects what is typed into it as TextInputEvents and draws it with a Font;
+// Escape prints it ("typed: " and the UTF-8, one line) and quits. Run from data/.
+
+#include <Ombrix/Ombrix.hpp>
+
+#include <GL/glew.h>
+#include <SDL.h>
+
+#include <iostream>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace Ombrix;
+
+class TypedText : public Application {
+public:
+    void initialize() override {
+        setTitle("Ombrix typed text");
+        setWindowSize(640, 120);
+        setBorderless(false);
+        handlers.add(EventManager::instance()->on<TextInputEvent>(
+            [this](const TextInputEvent& input) { typed += input.text; }, Registration::Weak));
+        handlers.add(EventManager::instance()->on<KeyboardEvent>(
+            [this](const KeyboardEvent& key) {
+                if (key.pressed && key.key == SDLK_ESCAPE) {
+                    std::cout << "typed: " << typed << std::endl;
+                    quit();
+                }
+            },
+            Registration::Weak));
+    }
+
+    void loadContent() override {
+        font = Font::load("fonts/CabinBold.ttf", 24);
+        if (!font) {
+            throwFatal("Cannot load fonts/CabinBold.ttf");
+        }
+    }
+
+    void render() override {
+        glClear(GL_COLOR_BUFFER_BIT);
+        font->draw(12.0f, 60.0f, typed, {1.0f, 1.0f, 1.0f, 1.0f});
+    }
+
+private:
+    EventHandlerContainer handlers;
+    std::shared_ptr<Font> font;
+    std::string typed;
+};
+
+} // namespace
+
+int main(int, char**) {
+    TypedText program;
+    return Application::run(&program);
+}

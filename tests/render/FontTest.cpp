@@ -1,0 +1,355 @@
+#include "render/RenderFixture.hpp"
+#include "support/TempDir.hpp"
+#include "support/TextPicture.hpp"
+#include "support/files/FileContents.hpp"
+#include "support/files/OpenTypeFontFile.hpp"
+#include "support/files/PngFile.hpp"
+
+#include "engine/render/FontAccess.hpp"
+#include "engine/render/GlyphCache.hpp"
+#include <Ombrix/render/Font.hpp>
+#include <Ombrix/render/SpriteBatch.hpp>
+#include <Ombrix/render/Texture.hpp>
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A two-glyph font: a square for `square`, an empty stroke for `stroke`.
+void writeFont(const std::string& path, char16_t square, char16_t stroke) {
+    OmbrixTest::OpenTypeFontOptions options;
+    options.square = square;
+    options.stroke = stroke;
+    OmbrixTest::writeOpenTypeFont(path, options);
+}
+
+using Ombrix::Font;
+using Ombrix::SpriteBatch;
+using Ombrix::detail::FontAccess;
+using OmbrixTest::Box;
+using OmbrixTest::Frame;
+using OmbrixTest::RenderFixture;
+using OmbrixTest::TempDir;
+using OmbrixTest::TextPicture;
+
+constexpr const char* cabin = "fonts/CabinBold.ttf";
+const glm::vec4 white{1.0f, 1.0f, 1.0f, 1.0f};
+
+// Where the glyphs of `text` come from: font index in the chain and glyph, line by line.
+std::vector<std::vector<std::pair<int, unsigned int>>> sources(const Font& font,
+                                                               const std::string& text) {
+    std::vector<std::vector<std::pair<int, unsigned int>>> lines;
+    for (const auto& line : FontAccess::shape(font, text)) {
+        lines.emplace_back();
+        for (const auto& glyph : line.glyphs) {
+            lines.back().emplace_back(glyph.font, glyph.glyph);
+        }
+    }
+    return lines;
+}
+
+class FontTest : public RenderFixture {
+protected:
+    std::shared_ptr<Font> load(const std::string& path, int size) {
+        auto font = Font::load(path, size);
+        if (!font) {
+            throw std::runtime_error("cannot load " + path);
+        }
+        return font;
+    }
+
+    // Draws through Font::draw and compares the frame with the glyphs' own bitmaps.
+    void expectDrawn(const Font& font, int x, int y, const std::string& text) {
+        font.draw(static_cast<float>(x), static_cast<float>(y), text, white);
+        TextPicture picture(400, 300);
+        picture.draw(font, x, y, text);
+        ASSERT_GT(picture.inkedPixels(), 0) << text;
+        EXPECT_LE(picture.maxDifference(gl.read()), 2.0f) << text;
+    }
+
+    TempDir scratch;
+};
+
+struct LoadFailure {
+    const char* name;
+    std::function<std::string(const TempDir&)> path;
+    int size;
+    const char* reason;
+};
+
+class FontLoadFailure : public FontTest, public ::testing::WithParamInterface<LoadFailure> {};
+
+TEST_P(FontLoadFailure, LogsOneErrorLineNamingTheFileAndGivesNoFont) {
+    const std::string path = GetParam().path(scratch);
+    EXPECT_EQ(Font::load(path, GetParam().size), nullptr);
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"[ERROR] Failed to load font \"" + path +
+                                                    "\". Reason: " + GetParam().reason});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FontLoadFailure,
+    ::testing::Values(
+        LoadFailure{"SizeZero", [](const TempDir&) { return cabin; }, 0,
+                    "size 0 outside 1 to 192 points"},
+        LoadFailure{"SizeAboveTheLargest", [](const TempDir&) { return cabin; }, 193,
+                    "size 193 outside 1 to 192 points"},
+        LoadFailure{"MissingFile", [](const TempDir& dir) { return dir.file("none.ttf"); }, 24,
+                    "no regular file"},
+        LoadFailure{"Directory", [](const TempDir& dir) { return dir.get().string(); }, 24,
+                    "no regular file"},
+        LoadFailure{"NotAFont",
+                    [](const TempDir& dir) {
+                        const std::string path = dir.file("text.ttf");
+                        OmbrixTest::writeFile(path, "this is not a font, though long enough");
+                        return path;
+                    },
+                    24, "unknown file format"}),
+    [](const ::testing::TestParamInfo<LoadFailure>& info) { return info.param.name; });
+
+TEST_F(FontTest, LoadsAtEverySizeFreeTypeFontTakesWithoutAGlCall) {
+    for (const int size : {Font::minSize, 24, Font::maxSize}) {
+        const auto font = load(cabin, size);
+        EXPECT_EQ(font->getSize(), size);
+        // The line height is FreeType's, about 1.2 em for Cabin.
+        EXPECT_NEAR(font->getLineHeight(), size * 4 / 3 * 1.2, 2 + size / 10);
+    }
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(FontTest, DrawsEachGlyphWhereShapingPutsIt) {
+    const auto font = load(cabin, 24);
+    expectDrawn(*font, 20, 60, "Hello, World! AVATAR 0123");
+}
+
+TEST_F(FontTest, KerningMovesGlyphsCloser) {
+    const auto font = load(cabin, 48);
+    EXPECT_LT(font->getTextWidth("AV"), font->getTextWidth("A") + font->getTextWidth("V"));
+}
+
+TEST_F(FontTest, LineBreaksStartLinesOneLineHeightLowerAtTheSameX) {
+    const auto font = load(cabin, 24);
+    expectDrawn(*font, 30, 40, "Ag\nAg\n\nAg");
+    EXPECT_EQ(sources(*font, "A\n\nA").size(), 3u);
+    EXPECT_EQ(font->getTextWidth("AAAA\nA"), font->getTextWidth("AAAA"));
+    EXPECT_EQ(font->getTextWidth("A\nAAAA"), font->getTextWidth("AAAA"));
+    EXPECT_EQ(font->getTextWidth(""), 0);
+
+    gl.clear(0.0f, 0.0f, 0.0f);
+    font->draw(30.0f, 40.0f, "I", white);
+    const Box first = gl.read().litBox();
+    gl.clear(0.0f, 0.0f, 0.0f);
+    font->draw(30.0f, 40.0f, "\n\nI", white);
+    const Box third = gl.read().litBox();
+    EXPECT_EQ(third.left, first.left);
+    EXPECT_EQ(third.top, first.top + 2 * font->getLineHeight());
+}
+
+struct BadUtf8 {
+    const char* name;
+    std::string text;
+    std::string same; // laid out as this
+};
+
+class FontBadUtf8 : public FontTest, public ::testing::WithParamInterface<BadUtf8> {};
+
+TEST_P(FontBadUtf8, ShowsReplacementCharactersAndLaysOutTheRest) {
+    const auto font = load(cabin, 24);
+    EXPECT_EQ(sources(*font, GetParam().text), sources(*font, GetParam().same));
+    EXPECT_EQ(font->getTextWidth(GetParam().text), font->getTextWidth(GetParam().same));
+    EXPECT_TRUE(log.lines().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FontBadUtf8,
+    ::testing::Values(BadUtf8{"StrayContinuation", "A\x80Z", "A\uFFFDZ"},
+                      BadUtf8{"CutTwoByteSequence", "A\xC3Z", "A\uFFFDZ"},
+                      BadUtf8{"CutAtTheEnd", "AZ\xE2\x82", "AZ\uFFFD"},
+                      BadUtf8{"Overlong", "A\xC0\xAFZ", "A\uFFFD\uFFFDZ"},
+                      BadUtf8{"Surrogate", "A\xED\xA0\x80Z", "A\uFFFD\uFFFD\uFFFDZ"},
+                      BadUtf8{"PastTheLastCodePoint", "A\xF4\x90\x80\x80Z",
+                              "A\uFFFD\uFFFD\uFFFD\uFFFDZ"},
+                      BadUtf8{"InvalidByte", "A\xFFZ\xFE", "A\uFFFDZ\uFFFD"},
+                      BadUtf8{"CutThenValid", "A\xF0\x9F\xC3\xA9Z", "A\uFFFD\u00E9Z"}),
+    [](const ::testing::TestParamInfo<BadUtf8>& info) { return info.param.name; });
+
+TEST_F(FontTest, FallbacksGiveTheGlyphsTheFontLacksInTheirOrder) {
+    // Cabin has no Cyrillic. Two fixtures with the same two letters, each drawing a square for
+    // one of them.
+    const std::string zhe = scratch.file("zhe.otf");
+    const std::string ya = scratch.file("ya.otf");
+    writeFont(zhe, u'Ж', u'Я');
+    writeFont(ya, u'Я', u'Ж');
+    const auto font = load(cabin, 24);
+    font->addFallback(load(zhe, 24));
+    font->addFallback(load(ya, 24));
+    const auto lines = sources(*font, "AЖЯA");
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines[0].size(), 4u);
+    EXPECT_EQ(lines[0][0].first, 0);
+    EXPECT_EQ(lines[0][1], std::make_pair(1, 1u)); // the square of the first fallback
+    EXPECT_EQ(lines[0][2], std::make_pair(1, 2u)); // not the second's square: order holds
+    EXPECT_EQ(lines[0][3].first, 0);
+    expectDrawn(*font, 20, 60, "AЖЯA");
+
+    const auto other = load(cabin, 24);
+    other->addFallback(load(ya, 24));
+    other->addFallback(load(zhe, 24));
+    EXPECT_EQ(sources(*other, "Ж")[0][0], std::make_pair(1, 2u));
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(FontTest, WhatNoFontHasShowsTheFirstFontsMissingGlyphBox) {
+    const std::string zhe = scratch.file("zhe.otf");
+    writeFont(zhe, u'Ж', u'Я');
+    const auto font = load(cabin, 24);
+    font->addFallback(load(zhe, 24));
+    const auto lines = sources(*font, "A\u4E00A");
+    ASSERT_EQ(lines[0].size(), 3u);
+    EXPECT_EQ(lines[0][1], std::make_pair(0, 0u));
+    // Cabin's box has ink; the fixture's missing glyph has none.
+    gl.clear(0.0f, 0.0f, 0.0f);
+    font->draw(20.0f, 60.0f, "\u4E00", white);
+    EXPECT_FALSE(gl.read().litBox() == Box{});
+    EXPECT_EQ(font->getTextWidth("\u4E00"), load(cabin, 24)->getTextWidth("\u4E00"));
+}
+
+TEST_F(FontTest, RefusesFallbacksThatWouldMakeACycle) {
+    const auto a = load(cabin, 24);
+    const auto b = load(cabin, 12);
+    a->addFallback(b);
+    b->addFallback(a);
+    a->addFallback(a);
+    a->addFallback(nullptr);
+    ASSERT_EQ(log.lines().size(), 3u);
+    EXPECT_EQ(log.lines()[0], "[ERROR] Font fallback refused: \"fonts/CabinBold.ttf\" falls back "
+                              "on \"fonts/CabinBold.ttf\" already");
+    EXPECT_EQ(FontAccess::chain(*a).size(), 2u);
+    EXPECT_EQ(FontAccess::chain(*b).size(), 1u);
+}
+
+TEST_F(FontTest, DrawPutsBackBlendingAndBindings) {
+    const auto font = load(cabin, 24);
+    for (const bool blending : {false, true}) {
+        if (blending) {
+            glEnable(GL_BLEND);
+        } else {
+            glDisable(GL_BLEND);
+        }
+        glBlendFunc(GL_ONE, GL_ZERO);
+        glActiveTexture(GL_TEXTURE3);
+        font->draw(10.0f, 40.0f, "Blend", white);
+        EXPECT_EQ(glIsEnabled(GL_BLEND) == GL_TRUE, blending);
+        GLint source = 0;
+        GLint unit = 0;
+        glGetIntegerv(GL_BLEND_SRC_RGB, &source);
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+        EXPECT_EQ(source, GL_ONE);
+        EXPECT_EQ(unit, GL_TEXTURE3);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glDisable(GL_BLEND);
+}
+
+TEST_F(FontTest, ColourTintsTheCoverageAndBlendsOverTheFrame) {
+    const auto font = load(cabin, 96);
+    gl.clear(0.0f, 0.0f, 1.0f);
+    font->draw(20.0f, 150.0f, "I", {1.0f, 0.0f, 0.0f, 0.5f});
+    const Frame frame = gl.read();
+    const Box ink = frame.litBox();
+    // The middle of the stem is fully covered: half red over blue.
+    const auto pixel = frame.at(20 + font->getTextWidth("I") / 2, 150 - 20);
+    EXPECT_NEAR(pixel[0], 128, 2);
+    EXPECT_EQ(pixel[1], 0);
+    EXPECT_NEAR(pixel[2], 127, 2);
+    EXPECT_EQ(frame.at(5, 5)[2], 255);
+    static_cast<void>(ink);
+}
+
+// Glyph uploads read exactly their bitmaps whatever unpack state the game left, and leave that
+// state as it was.
+TEST_F(FontTest, UploadsIgnoreAndKeepTheGamesUnpackState) {
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, buffer);
+    glBufferData(GL_PIXEL_UNPACK_BUFFER, 64, nullptr, GL_STATIC_DRAW);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 8);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 3);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 2);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 1);
+
+    const auto font = load(cabin, 30);
+    expectDrawn(*font, 10, 60, "Unpack state: qjxz");
+
+    const std::vector<std::pair<GLenum, GLint>> kept = {
+        {GL_UNPACK_ALIGNMENT, 8},
+        {GL_UNPACK_ROW_LENGTH, 3},
+        {GL_UNPACK_SKIP_ROWS, 2},
+        {GL_UNPACK_SKIP_PIXELS, 1},
+        {GL_PIXEL_UNPACK_BUFFER_BINDING, static_cast<GLint>(buffer)}};
+    for (const auto& [name, value] : kept) {
+        GLint now = 0;
+        glGetIntegerv(name, &now);
+        EXPECT_EQ(now, value) << name;
+    }
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    glDeleteBuffers(1, &buffer);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+}
+
+// At 192 points a page holds a few dozen glyphs: the letters fill several pages, and every one
+// of them still draws as its bitmap.
+TEST_F(FontTest, AtlasAddsPagesAndLosesNoGlyph) {
+    gl.resize(400, 400);
+    const auto font = load(cabin, 192);
+    const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (const char letter : letters) {
+        font->draw(0.0f, 1.0f, std::string(1, letter), white);
+    }
+    EXPECT_GT(FontAccess::cache(*font)->getAtlas().getPageCount(), 1);
+    for (const char letter : letters) {
+        gl.clear(0.0f, 0.0f, 0.0f);
+        const std::string text(1, letter);
+        font->draw(40.0f, 300.0f, text, white);
+        TextPicture picture(400, 400);
+        picture.draw(*font, 40, 300, text);
+        EXPECT_LE(picture.maxDifference(gl.read()), 2.0f) << text;
+    }
+}
+
+TEST_F(FontTest, BatchDrawsTextInOrderWithSpritesSharingCallsPerPage) {
+    const std::string png = scratch.file("red.png");
+    OmbrixTest::writePng(png, 200, 100, OmbrixTest::PngColour::Rgb,
+                         std::vector<std::uint8_t>(200 * 100 * 3, 0));
+    const auto black = Ombrix::Texture::load(png);
+    ASSERT_NE(black, nullptr);
+    const auto font = load(cabin, 24);
+    SpriteBatch batch;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    batch.begin();
+    batch.drawText(font, 20.0f, 60.0f, "Under", white); // covered by the sprite below
+    batch.draw(black, 0.0f, 0.0f);
+    batch.drawText(font, 20.0f, 60.0f, "Over", white);
+    batch.drawText(font, 20.0f, 160.0f, "Twice", white);
+    batch.end();
+    glDisable(GL_BLEND);
+    EXPECT_EQ(batch.getDrawCalls(), 3);
+
+    TextPicture picture(400, 300);
+    picture.draw(*font, 20, 60, "Over");
+    picture.draw(*font, 20, 160, "Twice");
+    EXPECT_LE(picture.maxDifference(gl.read()), 2.0f);
+    EXPECT_THROW(batch.drawText(nullptr, 0.0f, 0.0f, "x", white), std::runtime_error);
+}
+
+} // namespace

@@ -1,0 +1,113 @@
+#include "engine/render/GlyphAtlas.hpp"
+
+#include "engine/render/ShelfPacker.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace {
+
+using Ombrix::detail::AtlasGlyph;
+using Ombrix::detail::GlyphAtlas;
+using Ombrix::detail::GlyphBitmap;
+using Ombrix::detail::PendingGlyph;
+using Ombrix::detail::ShelfPacker;
+
+GlyphBitmap bitmap(int width, int rows, std::uint8_t value) {
+    GlyphBitmap glyph;
+    glyph.width = width;
+    glyph.rows = rows;
+    glyph.left = -width / 4;
+    glyph.top = rows;
+    glyph.coverage.assign(static_cast<std::size_t>(width) * rows, value);
+    return glyph;
+}
+
+bool apart(const AtlasGlyph& a, const AtlasGlyph& b) {
+    // The padding belongs to each glyph.
+    const int pad = GlyphAtlas::padding;
+    return a.page != b.page || a.x + a.width + pad <= b.x - pad ||
+           b.x + b.width + pad <= a.x - pad || a.y + a.height + pad <= b.y - pad ||
+           b.y + b.height + pad <= a.y - pad;
+}
+
+TEST(ShelfPacker, FillsRowsThenRefusesWhatNoLongerFits) {
+    ShelfPacker packer(10, 10);
+    EXPECT_EQ(packer.insert(11, 1), std::nullopt);
+    for (int y = 0; y < 10; y += 5) {
+        for (int x = 0; x < 10; x += 5) {
+            const auto spot = packer.insert(5, 5);
+            ASSERT_TRUE(spot);
+            EXPECT_EQ(spot->x, x);
+            EXPECT_EQ(spot->y, y);
+        }
+    }
+    EXPECT_EQ(packer.insert(1, 1), std::nullopt);
+}
+
+// Thousands of glyphs of mixed sizes, as CJK at several sizes gives them: every one keeps its
+// place and its texels, none overlaps another, and pages are added as they fill.
+TEST(GlyphAtlas, PacksThousandsOfGlyphsIntoNewPagesWithoutLosingOne) {
+    GlyphAtlas atlas;
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> extent(1, 90);
+    std::vector<AtlasGlyph> placed;
+    std::vector<PendingGlyph> pending;
+    constexpr unsigned int count = 3000;
+    for (unsigned int glyph = 0; glyph < count; ++glyph) {
+        const GlyphBitmap source =
+            bitmap(extent(random), extent(random), static_cast<std::uint8_t>(glyph % 251 + 1));
+        placed.push_back(atlas.add(GlyphAtlas::key(1, glyph), source));
+        if (glyph % 500 == 0) {
+            for (auto& upload : atlas.takePending()) {
+                pending.push_back(std::move(upload));
+            }
+        }
+        EXPECT_EQ(placed.back().width, source.width);
+        EXPECT_EQ(placed.back().left, source.left);
+    }
+    for (auto& upload : atlas.takePending()) {
+        pending.push_back(std::move(upload));
+    }
+    EXPECT_GT(atlas.getPageCount(), 3);
+    EXPECT_EQ(atlas.getPageBytes(), static_cast<std::size_t>(atlas.getPageCount()) * 1024 * 1024);
+    ASSERT_EQ(atlas.getGlyphCount(), count);
+    ASSERT_EQ(pending.size(), count);
+    for (unsigned int glyph = 0; glyph < count; ++glyph) {
+        const AtlasGlyph* found = atlas.find(GlyphAtlas::key(1, glyph));
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->x, placed[glyph].x);
+        EXPECT_EQ(found->page, placed[glyph].page);
+        EXPECT_GE(found->x, GlyphAtlas::padding);
+        EXPECT_GE(found->y, GlyphAtlas::padding);
+        EXPECT_LE(found->x + found->width + GlyphAtlas::padding, GlyphAtlas::pageSize);
+        EXPECT_LE(found->y + found->height + GlyphAtlas::padding, GlyphAtlas::pageSize);
+        EXPECT_EQ(pending[glyph].x, found->x);
+        EXPECT_EQ(pending[glyph].coverage.front(), glyph % 251 + 1);
+    }
+    for (unsigned int a = 0; a < count; ++a) {
+        for (unsigned int b = a + 1; b < count; ++b) {
+            ASSERT_TRUE(apart(placed[a], placed[b])) << a << " and " << b;
+        }
+    }
+    EXPECT_EQ(atlas.find(GlyphAtlas::key(2, 0)), nullptr);
+}
+
+TEST(GlyphAtlas, KeepsGlyphsWithoutInkOffThePages) {
+    GlyphAtlas atlas;
+    GlyphBitmap space;
+    space.left = 3;
+    const AtlasGlyph& glyph = atlas.add(GlyphAtlas::key(1, 3), space);
+    EXPECT_EQ(glyph.page, -1);
+    EXPECT_EQ(glyph.left, 3);
+    EXPECT_EQ(atlas.getPageCount(), 0);
+    EXPECT_TRUE(atlas.takePending().empty());
+    // The largest glyph a page takes still gets one of its own.
+    EXPECT_EQ(atlas.add(GlyphAtlas::key(1, 4), bitmap(GlyphAtlas::maxExtent, 5, 1)).page, 0);
+    EXPECT_EQ(atlas.add(GlyphAtlas::key(1, 5), bitmap(GlyphAtlas::maxExtent, 5, 1)).page, 0);
+}
+
+} // namespace
