@@ -1,4 +1,4 @@
-#include "engine/core/RegularFile.hpp"
+#include "engine/log/LoadFailure.hpp"
 #include "engine/render/FontAccess.hpp"
 #include "engine/render/FontFace.hpp"
 #include "engine/render/GlyphCache.hpp"
@@ -15,7 +15,7 @@ namespace Ombrix {
 namespace {
 
 std::shared_ptr<Font> refuse(const std::string& path, const std::string& reason) {
-    gLogger->log(Error, "Failed to load font \"" + path + "\". Reason: " + reason);
+    detail::logLoadFailure("font", path, reason);
     return nullptr;
 }
 
@@ -62,8 +62,8 @@ std::shared_ptr<Font> Font::load(const std::string& path, int size) {
                                 " to " + std::to_string(maxSize) + " points");
     }
     // Opening a pipe would block until a writer comes; reading a device may never end.
-    if (!detail::regularFileSize(path)) {
-        return refuse(path, "no regular file");
+    if (detail::refuseIrregularFile("font", path)) {
+        return nullptr;
     }
     std::string reason;
     std::unique_ptr<detail::FontFace> face = detail::FontFace::open(path, size, reason);

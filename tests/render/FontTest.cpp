@@ -101,9 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
         LoadFailure{"SizeAboveTheLargest", [](const TempDir&) { return cabin; }, 193,
                     "size 193 outside 1 to 192 points"},
         LoadFailure{"MissingFile", [](const TempDir& dir) { return dir.file("none.ttf"); }, 24,
-                    "no regular file"},
+                    "Unable to open file"},
         LoadFailure{"Directory", [](const TempDir& dir) { return dir.get().string(); }, 24,
-                    "no regular file"},
+                    "Not a regular file"},
         LoadFailure{"NotAFont",
                     [](const TempDir& dir) {
                         const std::string path = dir.file("text.ttf");
