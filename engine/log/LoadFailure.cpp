@@ -3,9 +3,6 @@
 #include "engine/core/RegularFile.hpp"
 #include <Ombrix/log/Log.hpp>
 
-#include <filesystem>
-#include <system_error>
-
 namespace Ombrix::detail {
 
 void logLoadFailure(const std::string& kind, const std::string& path, const std::string& reason) {
@@ -16,10 +13,7 @@ bool refuseIrregularFile(const std::string& kind, const std::string& path) {
     if (regularFileSize(path)) {
         return false;
     }
-    std::error_code error;
-    logLoadFailure(kind, path,
-                   std::filesystem::exists(path, error) ? "Not a regular file"
-                                                        : "Unable to open file");
+    logLoadFailure(kind, path, notRegularFile(path));
     return true;
 }
 

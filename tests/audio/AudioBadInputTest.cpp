@@ -94,9 +94,9 @@ Bytes wavWithZeroAt(std::size_t offset, std::size_t width) {
 std::vector<BadFile> badFiles() {
     std::vector<BadFile> files = {
         {"missing", [](const DiskAudio& a) { return a.folder().file("missing.wav"); },
-         Outcome::Refused, "Unable to open file"},
+         Outcome::Refused, "no such file"},
         {"directory", [](const DiskAudio& a) { return a.folder().get().string(); },
-         Outcome::Refused, "Not a regular file"},
+         Outcome::Refused, "not a regular file"},
         {"empty", [](const DiskAudio& a) { return written(a, "empty.wav", {}); }, Outcome::Refused,
          nullptr},
         {"three_bytes",
@@ -173,7 +173,7 @@ std::vector<BadFile> badFiles() {
                          mkfifo(path.c_str(), 0600);
                          return path;
                      },
-                     Outcome::Refused, "Not a regular file"});
+                     Outcome::Refused, "not a regular file"});
 #endif
     return files;
 }

@@ -332,7 +332,7 @@ TEST_F(GamepadTest, AMissingMappingsFileIsOneErrorLine) {
     EXPECT_EQ(log.lines(),
               (std::vector<std::string>{
                   "[ERROR] Failed to load gamepad mappings \"no-such-gamecontrollerdb.txt\". "
-                  "Reason: Unable to open file"}));
+                  "Reason: no such file"}));
 }
 
 } // namespace

@@ -101,9 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
         LoadFailure{"SizeAboveTheLargest", [](const TempDir&) { return cabin; }, 193,
                     "size 193 outside 1 to 192 points"},
         LoadFailure{"MissingFile", [](const TempDir& dir) { return dir.file("none.ttf"); }, 24,
-                    "Unable to open file"},
+                    "no such file"},
         LoadFailure{"Directory", [](const TempDir& dir) { return dir.get().string(); }, 24,
-                    "Not a regular file"},
+                    "not a regular file"},
         LoadFailure{"NotAFont",
                     [](const TempDir& dir) {
                         const std::string path = dir.file("text.ttf");

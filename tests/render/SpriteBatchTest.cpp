@@ -3,7 +3,7 @@
 #include "support/ChildChecks.hpp"
 #include "support/CurrentDirectory.hpp"
 #include "support/TempDir.hpp"
-#include "support/files/PngFile.hpp"
+#include "support/TestTextures.hpp"
 
 #include <Ombrix/render/Sprite.hpp>
 #include <Ombrix/render/SpriteBatch.hpp>
@@ -30,6 +30,7 @@ using Ombrix::Texture;
 using OmbrixTest::Box;
 using OmbrixTest::ChildChecks;
 using OmbrixTest::Frame;
+using OmbrixTest::makeTexture;
 using OmbrixTest::Pixel;
 using OmbrixTest::RenderFixture;
 using OmbrixTest::TempDir;
@@ -40,22 +41,8 @@ constexpr Pixel green{0, 255, 0, 255};
 constexpr Pixel blue{0, 0, 255, 255};
 constexpr Pixel white{255, 255, 255, 255};
 
-std::shared_ptr<Texture> makeTexture(const TempDir& dir, const std::string& name, int width,
-                                     int height, const std::function<Pixel(int, int)>& texel) {
-    std::vector<std::uint8_t> samples;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const Pixel p = texel(x, y);
-            samples.insert(samples.end(), p.begin(), p.end());
-        }
-    }
-    const std::string path = dir.file(name + ".png");
-    OmbrixTest::writePng(path, width, height, OmbrixTest::PngColour::Rgba, samples);
-    return Texture::load(path);
-}
-
 std::shared_ptr<Texture> solid(const TempDir& dir, const std::string& name, const Pixel& colour) {
-    return makeTexture(dir, name, 8, 8, [&](int, int) { return colour; });
+    return OmbrixTest::solidTexture(dir, name, 8, 8, colour);
 }
 
 // Every texel differs from its neighbours in every channel, alpha included, so that any

@@ -28,4 +28,14 @@ std::vector<std::uint8_t> readBytes(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+void putLittle16(std::vector<std::uint8_t>& out, std::uint32_t value) {
+    out.push_back(static_cast<std::uint8_t>(value & 0xFF));
+    out.push_back(static_cast<std::uint8_t>(value >> 8 & 0xFF));
+}
+
+void putLittle32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+    putLittle16(out, value & 0xFFFF);
+    putLittle16(out, value >> 16);
+}
+
 } // namespace OmbrixTest

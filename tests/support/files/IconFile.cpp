@@ -5,19 +5,6 @@
 #include <cstddef>
 
 namespace OmbrixTest {
-namespace {
-
-void put16(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    out.push_back(static_cast<std::uint8_t>(value & 0xFF));
-    out.push_back(static_cast<std::uint8_t>(value >> 8 & 0xFF));
-}
-
-void put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    put16(out, value & 0xFFFF);
-    put16(out, value >> 16);
-}
-
-} // namespace
 
 void writeIcon(const std::string& path, IconType type, int width, int height,
                const std::vector<std::uint8_t>& rgba, bool alpha) {
@@ -26,25 +13,25 @@ void writeIcon(const std::string& path, IconType type, int width, int height,
     const std::uint32_t maskRow = (w + 31) / 32 * 4;
     const std::uint32_t imageBytes = 40 + w * h * 4 + maskRow * h;
     std::vector<std::uint8_t> out;
-    put16(out, 0);
-    put16(out, static_cast<std::uint32_t>(type));
-    put16(out, 1);
+    putLittle16(out, 0);
+    putLittle16(out, static_cast<std::uint32_t>(type));
+    putLittle16(out, 1);
     // Width, height, colours (0: none, counted as 256), reserved; planes and bit count, which
     // a cursor's entry holds its hot spot in instead; size and offset of the image.
     out.insert(out.end(),
                {static_cast<std::uint8_t>(w % 256), static_cast<std::uint8_t>(h % 256), 0, 0});
-    put16(out, type == IconType::Icon ? 1 : 0);
-    put16(out, type == IconType::Icon ? 32 : 0);
-    put32(out, imageBytes);
-    put32(out, 22);
+    putLittle16(out, type == IconType::Icon ? 1 : 0);
+    putLittle16(out, type == IconType::Icon ? 32 : 0);
+    putLittle32(out, imageBytes);
+    putLittle32(out, 22);
     // BITMAPINFOHEADER: the height counts the mask's rows too.
     for (const std::uint32_t field : {40U, w, 2 * h}) {
-        put32(out, field);
+        putLittle32(out, field);
     }
-    put16(out, 1);
-    put16(out, 32);
+    putLittle16(out, 1);
+    putLittle16(out, 32);
     for (const std::uint32_t field : {0U, w * h * 4 + maskRow * h, 0U, 0U, 0U, 0U}) {
-        put32(out, field);
+        putLittle32(out, field);
     }
     for (std::uint32_t row = h; row-- > 0;) {
         for (std::uint32_t x = 0; x < w; ++x) {

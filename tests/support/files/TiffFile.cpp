@@ -5,19 +5,6 @@
 #include <utility>
 
 namespace OmbrixTest {
-namespace {
-
-void put16(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    out.push_back(static_cast<std::uint8_t>(value & 0xFF));
-    out.push_back(static_cast<std::uint8_t>(value >> 8 & 0xFF));
-}
-
-void put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    put16(out, value & 0xFFFF);
-    put16(out, value >> 16);
-}
-
-} // namespace
 
 void writeTiff(const std::string& path, int width, int height,
                const std::vector<std::uint8_t>& rgba, TiffAlpha kind) {
@@ -49,23 +36,23 @@ void writeTiff(const std::string& path, int width, int height,
         {338, shortType, 1, static_cast<std::uint32_t>(kind)}, // ExtraSamples
     };
     std::vector<std::uint8_t> out = {'I', 'I', 42, 0};
-    put32(out, 8);
-    put16(out, entries);
+    putLittle32(out, 8);
+    putLittle16(out, entries);
     for (const Entry& entry : directory) {
-        put16(out, entry.tag);
-        put16(out, entry.type);
-        put32(out, entry.count);
+        putLittle16(out, entry.tag);
+        putLittle16(out, entry.type);
+        putLittle32(out, entry.count);
         // A SHORT value sits in the first two bytes of the field.
         if (entry.type == shortType && entry.count == 1) {
-            put16(out, entry.value);
-            put16(out, 0);
+            putLittle16(out, entry.value);
+            putLittle16(out, 0);
         } else {
-            put32(out, entry.value);
+            putLittle32(out, entry.value);
         }
     }
-    put32(out, 0); // no next directory
+    putLittle32(out, 0); // no next directory
     for (int sample = 0; sample < 4; ++sample) {
-        put16(out, 8);
+        putLittle16(out, 8);
     }
     out.insert(out.end(), rgba.begin(), rgba.end());
     writeFile(path, out);
