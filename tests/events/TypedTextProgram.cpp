@@ -3,9 +3,6 @@
 
 #include <Ombrix/Ombrix.hpp>
 
-#include <GL/glew.h>
-#include <SDL.h>
-
 #include <iostream>
 #include <memory>
 #include <string>
@@ -20,16 +17,14 @@ public:
         setTitle("Ombrix typed text");
         setWindowSize(640, 120);
         setBorderless(false);
-        handlers.add(EventManager::instance()->on<TextInputEvent>(
-            [this](const TextInputEvent& input) { typed += input.text; }, Registration::Weak));
-        handlers.add(EventManager::instance()->on<KeyboardEvent>(
-            [this](const KeyboardEvent& key) {
-                if (key.pressed && key.key == SDLK_ESCAPE) {
-                    std::cout << "typed: " << typed << std::endl;
-                    quit();
-                }
-            },
-            Registration::Weak));
+        text = EventManager::instance()->on<TextInputEvent>(
+            [this](const TextInputEvent& input) { typed += input.text; });
+        keys = EventManager::instance()->on<KeyboardEvent>([this](const KeyboardEvent& key) {
+            if (key.pressed && key.key == Key::Escape) {
+                std::cout << "typed: " << typed << std::endl;
+                quit();
+            }
+        });
     }
 
     void loadContent() override {
@@ -40,12 +35,13 @@ public:
     }
 
     void render() override {
-        glClear(GL_COLOR_BUFFER_BIT);
+        Renderer::clear({0.0f, 0.0f, 0.0f, 1.0f});
         font->draw(12.0f, 60.0f, typed, {1.0f, 1.0f, 1.0f, 1.0f});
     }
 
 private:
-    EventHandlerContainer handlers;
+    Subscription text;
+    Subscription keys;
     std::shared_ptr<Font> font;
     std::string typed;
 };

@@ -55,14 +55,16 @@ export LC_ALL=C.UTF-8
 "${emulator[@]}" "$program" >stdout.txt 2>stderr.txt &
 pid=$!
 
+# Only a hung program runs into it: a busy machine may be slow, never wrong.
+limit=120
 wid=""
-for _ in $(seq 1 100); do
+for _ in $(seq 1 $((limit * 10))); do
     wid="$(xdotool search --onlyvisible --name '^Ombrix typed text$' 2>/dev/null | head -n 1 || true)"
     [[ -n "$wid" ]] && break
     kill -0 "$pid" 2>/dev/null || fail "the program ended before its window showed"
     sleep 0.1
 done
-[[ -n "$wid" ]] || fail "no window within 10 s"
+[[ -n "$wid" ]] || fail "no window within $limit s"
 
 sleep 1
 xdotool windowfocus --sync "$wid"
@@ -70,7 +72,7 @@ xdotool type --delay 40 "$text"
 sleep 0.5
 xdotool key Escape
 
-for _ in $(seq 1 100); do
+for _ in $(seq 1 $((limit * 10))); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
 done

@@ -22,21 +22,24 @@ fail() {
 }
 
 # expect LINE: waits up to 10 s for the probe to report LINE.
+# Only a hung probe runs into it: a busy machine may be slow, never wrong.
+limit=120
+
 expect() {
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 $((limit * 10))); do
         tr -d '\r' <stdout.txt | grep -qxF "$1" && return 0
         kill -0 "$pid" 2>/dev/null || fail "the probe ended before \"$1\""
         sleep 0.1
     done
-    fail "no \"$1\" within 10 s"
+    fail "no \"$1\" within $limit s"
 }
 
 cd "$work"
 "${emulator[@]}" "$probe" >stdout.txt 2>stderr.txt &
 pid=$!
-wid="$(timeout 20 xdotool search --sync --onlyvisible --name '^Ombrix input probe$' | head -n 1)" ||
+wid="$(timeout "$limit" xdotool search --sync --onlyvisible --name '^Ombrix input probe$' | head -n 1)" ||
     fail "no probe window"
-timeout 5 xdotool windowfocus --sync "$wid" || fail "cannot focus the probe"
+timeout "$limit" xdotool windowfocus --sync "$wid" || fail "cannot focus the probe"
 
 echo "-- keys"
 for key in a:A Shift_L:LShift F2:F2; do
@@ -48,7 +51,7 @@ done
 
 echo "-- the pointer"
 for at in "30 40" "200 150"; do
-    timeout 5 xdotool mousemove --window "$wid" --sync $at || fail "cannot move the pointer"
+    timeout "$limit" xdotool mousemove --window "$wid" --sync $at || fail "cannot move the pointer"
     expect "mouse $at"
 done
 
@@ -60,7 +63,7 @@ for button in 1:Left 3:Right; do
     expect "button ${button##*:} up"
 done
 
-timeout 5 xdotool windowfocus --sync "$wid" || fail "cannot focus the probe"
+timeout "$limit" xdotool windowfocus --sync "$wid" || fail "cannot focus the probe"
 xdotool key Escape
 status=0
 wait "$pid" || status=$?
