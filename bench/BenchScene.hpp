@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <string>
 #include <vector>
 
 // What the render benchmarks draw, the same for every library: the demo's window, a 64 × 64
@@ -22,6 +24,45 @@ constexpr int fontPoints = 24; // at 96 dpi: 32 pixels
 constexpr int fontDpi = 96;
 constexpr int fontPixels = 32;
 constexpr const char* textLine = "Pack my box with five dozen liquor jugs!";
+
+// The text benchmarks: 500 lines of 39 characters a frame (turns of one pangram, so that no two
+// neighbours are alike), and 1,000 distinct CJK ideographs drawn once, in lines of 25.
+constexpr int textLines = 500;
+constexpr const char* pangram = "Pack my box with five dozen liquor jugs";
+constexpr int cjkGlyphs = 1000;
+constexpr int cjkPerLine = 25;
+// Noto Sans CJK as tools/fetch-realworld.sh fetches it from Debian's fonts-noto-cjk.
+constexpr const char* cjkFontPath = OMBRIX_BENCH_CJK_FONT;
+
+/// Line `index` of the 500: the pangram turned left by `index` characters.
+inline std::string manyLine(int index) {
+    const std::string line(pangram);
+    const auto turn = static_cast<std::size_t>(index) % line.size();
+    return line.substr(turn) + line.substr(0, turn);
+}
+
+/// Where line `index` starts: its first baseline, spread down the window.
+inline float manyLineX(int index) {
+    return static_cast<float>(8 + (index % 4) * 40);
+}
+inline float manyLineY(int index) {
+    return static_cast<float>(32 + (index * 29) % (windowHeight - 48));
+}
+
+/// 1,000 ideographs from U+4E00 on, as lines of cjkPerLine, in UTF-8.
+inline std::string cjkText() {
+    std::string text;
+    for (int i = 0; i < cjkGlyphs; ++i) {
+        if (i > 0 && i % cjkPerLine == 0) {
+            text += '\n';
+        }
+        const char32_t code = 0x4E00 + static_cast<char32_t>(i);
+        text += static_cast<char>(0xE0 | (code >> 12));
+        text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    return text;
+}
 
 /// Frames drawn untimed before a benchmark's timed loop: after a switch of context or window the
 /// first frames are slower, and repetitions of ours and SFML's alternate.

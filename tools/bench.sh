@@ -18,6 +18,8 @@ usage() {
 
 prepare() {
     "$root/tools/install-deps.sh"
+    # Noto Sans CJK for the first draw of 1,000 ideographs.
+    "$root/tools/fetch-realworld.sh"
     cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DOMBRIX_BUILD_BENCH=ON \
         -DOMBRIX_BUILD_TESTS=OFF -DOMBRIX_BUILD_DEMO=ON -DOMBRIX_WARNINGS_AS_ERRORS=ON
     cmake --build "$build" -j"$(nproc)"

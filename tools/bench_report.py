@@ -392,6 +392,57 @@ class Report:
             " | Ombrix | Anchor | Ratio | Goal | Ombrix, calling thread | Anchor, calling thread",
             rows)
 
+    def shaped_text(self, bench):
+        ours, freetype = "OmbrixTextBatch/real_time", "FreeTypeFontLines/real_time"
+        sfml = "SfmlTexts/real_time"
+        rows = []
+        for label, name in (("`Font` through one `SpriteBatch`", ours),
+                            ("`FreeTypeFont::draw`", freetype),
+                            ("SFML, 500 `sf::Text`", sfml)):
+            rows.append([label, seconds(bench.time(name)), seconds(bench.cpu(name))]
+                        + [seconds(micros(bench.median(name, part))) for part in PARTS]
+                        + [number(bench.median(name, "draw_calls"))])
+        calls = bench.median(ours, "draw_calls")
+        goal_rows = []
+        for text, value, limit in (
+            ("calling thread's CPU at most 0.3× `FreeTypeFont::draw`'s",
+             ratio(bench.cpu(ours), bench.cpu(freetype)), 0.3),
+            ("calling thread's CPU at most `sf::Text`'s", ratio(bench.cpu(ours), bench.cpu(sfml)),
+             1.0),
+            ("frame time at most `sf::Text`'s", ratio(bench.time(ours), bench.time(sfml)), 1.0),
+        ):
+            met = self.goal(9, "Text lines: " + text.replace("`", ""), at_most(value, limit))
+            goal_rows.append([text, times(value), verdict(met)])
+        calls_met = self.goal(9, "Text lines: at most 2 draw calls",
+                              None if calls is None else calls <= 2)
+        goal_rows.append(["at most 2 draw calls", number(calls), verdict(calls_met)])
+        cjk, sfml_cjk = "OmbrixCjkFirstDraw/real_time", "SfmlCjkFirstDraw/real_time"
+        ours_bytes = bench.median(cjk, "atlas_bytes")
+        sfml_bytes = bench.median(sfml_cjk, "atlas_bytes")
+
+        def mib(value):
+            return "—" if value is None else f"{value / 2**20:.3g} MiB"
+
+        self.values.update(
+            shaped_prepare=seconds(micros(bench.median(ours, "prepare_us"))),
+            shaped_submit=seconds(micros(bench.median(ours, "submit_us"))),
+            shaped_sfml_submit=seconds(micros(bench.median(sfml, "submit_us"))),
+            shaped_table=table(
+                "500 lines × 39 characters | Frame | Calling thread | preparing | submitting | "
+                "Draw calls", rows),
+            shaped_goal_table=table("Goal | Ratio | Result", goal_rows),
+            cjk_table=table(" | First draw | Calling thread | Atlas bytes (textures)", [
+                ["`Font`", seconds(bench.time(cjk)), seconds(bench.cpu(cjk)),
+                 f"{mib(ours_bytes)} in {number(bench.median(cjk, 'pages'))} pages "
+                 f"of one byte a texel, and as much again on the CPU"],
+                ["SFML `sf::Text`", seconds(bench.time(sfml_cjk)), seconds(bench.cpu(sfml_cjk)),
+                 f"{mib(sfml_bytes)}, four bytes a texel"],
+                ["Ratio", times(ratio(bench.time(cjk), bench.time(sfml_cjk))),
+                 times(ratio(bench.cpu(cjk), bench.cpu(sfml_cjk))),
+                 times(ratio(ours_bytes, sfml_bytes))],
+            ]),
+        )
+
     def startup(self):
         results = load_json(self.results / "startup.json")["results"]
         median = {run["command"]: run["median"] for run in results}
@@ -503,6 +554,7 @@ class Report:
         self.sprites(render_bench)
         self.batch(render_bench)
         self.text(render_bench)
+        self.shaped_text(render_bench)
         self.startup()
         self.loop()
         self.audio()

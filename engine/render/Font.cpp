@@ -2,6 +2,8 @@
 #include "engine/render/FontAccess.hpp"
 #include "engine/render/FontFace.hpp"
 #include "engine/render/GlyphCache.hpp"
+#include "engine/render/RenderContext.hpp"
+#include "engine/render/ShapedLineCache.hpp"
 #include <Ombrix/log/Log.hpp>
 #include <Ombrix/render/Font.hpp>
 #include <Ombrix/render/SpriteBatch.hpp>
@@ -9,6 +11,8 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <optional>
 #include <utility>
 
 namespace Ombrix {
@@ -49,10 +53,14 @@ private:
     GLint destinationAlpha = GL_ZERO;
 };
 
+// Enough for a screen full of distinct lines drawn every frame.
+constexpr std::size_t keptTexts = 1024;
+
 } // namespace
 
 Font::Font(std::shared_ptr<detail::FontFace> face, int size)
-    : face(std::move(face)), cache(detail::GlyphCache::shared()), size(size) {}
+    : face(std::move(face)), cache(detail::GlyphCache::shared()),
+      shaped(std::make_unique<detail::ShapedLineCache>(keptTexts)), size(size) {}
 
 Font::~Font() = default;
 
@@ -86,6 +94,7 @@ void Font::addFallback(const std::shared_ptr<Font>& fallback) {
         return;
     }
     fallbacks.push_back(fallback);
+    detail::FontAccess::chainsChanged();
 }
 
 int Font::getTextWidth(const std::string& utf8) const {
@@ -101,10 +110,18 @@ int Font::getLineHeight() const {
 }
 
 void Font::draw(float x, float y, const std::string& utf8, const glm::vec4& colour) const {
+    detail::RenderContext* render = detail::RenderContext::require("Font::draw");
+    if (render == nullptr) {
+        return;
+    }
     if (!batch) {
         batch = std::make_unique<SpriteBatch>();
     }
-    const TextBlending blending;
+    // The game's blend mode stays in force; until it chooses one, text blends for itself.
+    std::optional<TextBlending> blending;
+    if (!render->applyBlendMode()) {
+        blending.emplace();
+    }
     batch->begin();
     batch->drawGlyphs(*this, x, y, utf8, colour);
     batch->end();

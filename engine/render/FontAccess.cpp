@@ -2,6 +2,7 @@
 
 #include "engine/render/FontFace.hpp"
 #include "engine/render/GlyphCache.hpp"
+#include "engine/render/ShapedLineCache.hpp"
 #include <Ombrix/render/Font.hpp>
 
 #include <algorithm>
@@ -24,19 +25,30 @@ std::vector<const FontFace*> FontAccess::chain(const Font& font) {
     return faces;
 }
 
-std::vector<ShapedLine> FontAccess::shape(const Font& font, std::string_view utf8) {
-    return TextShaper::shape(chain(font), utf8);
+std::uint64_t FontAccess::chains = 0;
+
+const std::vector<ShapedLine>& FontAccess::shape(const Font& font, std::string_view utf8) {
+    const std::vector<const FontFace*>& faces =
+        font.shaped->chain(chains, [&font] { return chain(font); });
+    return font.shaped->get(
+        utf8, chains, [&faces](std::string_view text) { return TextShaper::shape(faces, text); });
+}
+
+void FontAccess::chainsChanged() {
+    ++chains;
 }
 
 void FontAccess::layout(const Font& font, float x, float y, std::string_view utf8,
                         std::vector<GlyphQuad>& quads) {
-    const std::vector<const FontFace*> faces = chain(font);
+    const std::vector<ShapedLine>& lines = shape(font, utf8);
+    const std::vector<const FontFace*>& faces =
+        font.shaped->chain(chains, [&font] { return chain(font); });
     GlyphCache& glyphs = *font.cache;
     constexpr float texel = 1.0f / static_cast<float>(GlyphAtlas::pageSize);
     // The pen stays on whole pixels, so that glyphs land texel for pixel.
     const float originX = std::round(x);
     float baseline = std::round(y);
-    for (const ShapedLine& line : TextShaper::shape(faces, utf8)) {
+    for (const ShapedLine& line : lines) {
         for (const ShapedGlyph& shaped : line.glyphs) {
             const AtlasGlyph& glyph =
                 glyphs.glyph(*faces[static_cast<std::size_t>(shaped.font)], shaped.glyph);
@@ -58,6 +70,10 @@ void FontAccess::layout(const Font& font, float x, float y, std::string_view utf
 
 const std::shared_ptr<GlyphCache>& FontAccess::cache(const Font& font) {
     return font.cache;
+}
+
+std::uint64_t FontAccess::shapedTexts(const Font& font) {
+    return font.shaped->getMisses();
 }
 
 void FontAccess::collect(const Font& font, std::vector<const Font*>& seen,

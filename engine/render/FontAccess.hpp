@@ -2,6 +2,7 @@
 
 #include "engine/render/TextShaper.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -35,16 +36,25 @@ class FontAccess {
 public:
     /// The font's face, then its fallbacks' faces depth first, each face once.
     [[nodiscard]] static std::vector<const FontFace*> chain(const Font& font);
-    [[nodiscard]] static std::vector<ShapedLine> shape(const Font& font, std::string_view utf8);
+    /// The shaped lines of `utf8`, kept by the font until it shapes other texts or a chain
+    /// changes; valid until the font's next call.
+    [[nodiscard]] static const std::vector<ShapedLine>& shape(const Font& font,
+                                                              std::string_view utf8);
+    /// Some font gained a fallback: every font's chain may have changed.
+    static void chainsChanged();
     /// Appends the quads of `utf8` drawn with the first baseline at (x, y), pen positions
     /// rounded to whole pixels; rasterises new glyphs into the atlas (no GL call).
     static void layout(const Font& font, float x, float y, std::string_view utf8,
                        std::vector<GlyphQuad>& quads);
     [[nodiscard]] static const std::shared_ptr<GlyphCache>& cache(const Font& font);
+    /// Texts the font has shaped so far, each once while kept.
+    [[nodiscard]] static std::uint64_t shapedTexts(const Font& font);
 
 private:
     static void collect(const Font& font, std::vector<const Font*>& seen,
                         std::vector<const FontFace*>& faces);
+
+    static std::uint64_t chains;
 };
 
 } // namespace detail

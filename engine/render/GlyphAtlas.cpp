@@ -1,8 +1,12 @@
 #include "engine/render/GlyphAtlas.hpp"
 
-#include <utility>
+#include <algorithm>
+#include <cstring>
 
 namespace Ombrix::detail {
+
+GlyphAtlas::Page::Page()
+    : packer(pageSize, pageSize), texels(static_cast<std::size_t>(pageSize) * pageSize, 0) {}
 
 GlyphAtlas::Key GlyphAtlas::key(std::uint32_t face, unsigned int glyph) {
     return (static_cast<Key>(face) << 32) | glyph;
@@ -25,11 +29,11 @@ const AtlasGlyph& GlyphAtlas::add(Key key, const GlyphBitmap& bitmap) {
         std::optional<ShelfPacker::Spot> spot;
         int page = 0;
         for (; page < getPageCount() && !spot; ++page) {
-            spot = packers[static_cast<std::size_t>(page)].insert(width, height);
+            spot = pages[static_cast<std::size_t>(page)].packer.insert(width, height);
         }
         if (!spot) {
-            packers.emplace_back(pageSize, pageSize);
-            spot = packers.back().insert(width, height);
+            pages.emplace_back();
+            spot = pages.back().packer.insert(width, height);
             page = getPageCount();
         }
         glyph.page = page - 1;
@@ -37,18 +41,47 @@ const AtlasGlyph& GlyphAtlas::add(Key key, const GlyphBitmap& bitmap) {
         glyph.y = spot->y + padding;
         glyph.width = bitmap.width;
         glyph.height = bitmap.rows;
-        pending.push_back(
-            {glyph.page, glyph.x, glyph.y, glyph.width, glyph.height, bitmap.coverage});
+        write(pages[static_cast<std::size_t>(glyph.page)], glyph, bitmap.coverage);
     }
     return glyphs.insert_or_assign(key, glyph).first->second;
 }
 
 std::size_t GlyphAtlas::getPageBytes() const {
-    return packers.size() * static_cast<std::size_t>(pageSize) * pageSize;
+    return pages.size() * static_cast<std::size_t>(pageSize) * pageSize;
 }
 
-std::vector<PendingGlyph> GlyphAtlas::takePending() {
-    return std::exchange(pending, {});
+const std::uint8_t* GlyphAtlas::getTexels(int page) const {
+    return pages.at(static_cast<std::size_t>(page)).texels.data();
+}
+
+std::vector<DirtyRect> GlyphAtlas::takeDirty() {
+    std::vector<DirtyRect> dirty;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        Page& page = pages[i];
+        if (page.left < page.right) {
+            dirty.push_back({static_cast<int>(i), page.left, page.top, page.right - page.left,
+                             page.bottom - page.top});
+            page.left = pageSize;
+            page.top = pageSize;
+            page.right = 0;
+            page.bottom = 0;
+        }
+    }
+    return dirty;
+}
+
+void GlyphAtlas::write(Page& page, const AtlasGlyph& glyph,
+                       const std::vector<std::uint8_t>& coverage) {
+    for (int row = 0; row < glyph.height; ++row) {
+        std::memcpy(page.texels.data() + static_cast<std::size_t>(glyph.y + row) * pageSize +
+                        static_cast<std::size_t>(glyph.x),
+                    coverage.data() + static_cast<std::size_t>(row) * glyph.width,
+                    static_cast<std::size_t>(glyph.width));
+    }
+    page.left = std::min(page.left, glyph.x);
+    page.top = std::min(page.top, glyph.y);
+    page.right = std::max(page.right, glyph.x + glyph.width);
+    page.bottom = std::max(page.bottom, glyph.y + glyph.height);
 }
 
 } // namespace Ombrix::detail

@@ -22,19 +22,20 @@ struct AtlasGlyph {
     int top = 0;
 };
 
-/// A glyph bitmap placed in the atlas and not yet copied to its page's texture.
-struct PendingGlyph {
+/// The part of a page written since its texture last took it: texels x to x + width - 1 of
+/// rows y to y + height - 1.
+struct DirtyRect {
     int page;
     int x;
     int y;
     int width;
     int height;
-    std::vector<std::uint8_t> coverage;
 };
 
 /// The CPU side of the glyph atlas: square pages of pageSize texels, packed glyph by glyph as
 /// they are first used; a glyph that fits no page opens a new one, so none is ever dropped.
-/// Bitmaps wait in a queue until the GL side takes them.
+/// Each page keeps its texels, so that the GL side copies one rectangle per page however many
+/// glyphs were added since, without erasing the ones between them.
 class GlyphAtlas {
 public:
     /// 1024 texels, the largest 2D texture every OpenGL 4.0 driver must take.
@@ -49,20 +50,36 @@ public:
 
     /// The glyph stored under `key`, or null.
     [[nodiscard]] const AtlasGlyph* find(Key key) const;
-    /// Stores `bitmap` under `key` (at most maxExtent either way) and queues its texels.
+    /// Stores `bitmap` under `key` (at most maxExtent either way) and writes its texels.
     const AtlasGlyph& add(Key key, const GlyphBitmap& bitmap);
 
-    [[nodiscard]] int getPageCount() const { return static_cast<int>(packers.size()); }
+    [[nodiscard]] int getPageCount() const { return static_cast<int>(pages.size()); }
     [[nodiscard]] std::size_t getGlyphCount() const { return glyphs.size(); }
-    /// Bytes of the pages' textures: one byte per texel.
+    /// Bytes of the pages: one byte per texel. Their textures hold as many again.
     [[nodiscard]] std::size_t getPageBytes() const;
-    /// The bitmaps placed since the last call, in placement order.
-    [[nodiscard]] std::vector<PendingGlyph> takePending();
+    /// A page's texels, row after row of pageSize bytes; what no glyph covers is 0.
+    [[nodiscard]] const std::uint8_t* getTexels(int page) const;
+    /// For each page written since the last call, in page order, the smallest rectangle around
+    /// what was written.
+    [[nodiscard]] std::vector<DirtyRect> takeDirty();
 
 private:
+    struct Page {
+        Page();
+        ShelfPacker packer;
+        std::vector<std::uint8_t> texels;
+        // Written since the last takeDirty(): [left, right) x [top, bottom); empty when left
+        // is not less than right.
+        int left = pageSize;
+        int top = pageSize;
+        int right = 0;
+        int bottom = 0;
+    };
+
+    void write(Page& page, const AtlasGlyph& glyph, const std::vector<std::uint8_t>& coverage);
+
     std::unordered_map<Key, AtlasGlyph> glyphs;
-    std::vector<ShelfPacker> packers;
-    std::vector<PendingGlyph> pending;
+    std::vector<Page> pages;
 };
 
 } // namespace Ombrix::detail

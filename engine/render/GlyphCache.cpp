@@ -25,7 +25,8 @@ private:
     GLint saved = 0;
 };
 
-GLuint createPage() {
+// Holding `texels`, read with unpack rows a page long.
+GLuint createPage(const std::uint8_t* texels) {
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
@@ -35,11 +36,8 @@ GLuint createPage() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
     glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
-    // Cleared, so that the padding around each glyph reads as nothing.
-    const std::vector<std::uint8_t> clear(
-        static_cast<std::size_t>(GlyphAtlas::pageSize) * GlyphAtlas::pageSize, 0);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, GlyphAtlas::pageSize, GlyphAtlas::pageSize, 0, GL_RED,
-                 GL_UNSIGNED_BYTE, clear.data());
+                 GL_UNSIGNED_BYTE, texels);
     return name;
 }
 
@@ -78,20 +76,35 @@ const AtlasGlyph& GlyphCache::glyph(const FontFace& face, unsigned int glyph) {
     return atlas.add(key, *bitmap);
 }
 
-void GlyphCache::upload() {
-    std::vector<PendingGlyph> pending = atlas.takePending();
-    if (pending.empty() && textures.size() == static_cast<std::size_t>(atlas.getPageCount())) {
+void GlyphCache::makePages() {
+    if (textures.size() == static_cast<std::size_t>(atlas.getPageCount())) {
         return;
     }
     const TextureBinding binding;
-    const UnpackGuard unpack(0, 1);
+    const UnpackGuard unpack(GlyphAtlas::pageSize, 1);
     while (textures.size() < static_cast<std::size_t>(atlas.getPageCount())) {
-        textures.push_back(createPage());
+        textures.push_back(createPage(atlas.getTexels(static_cast<int>(textures.size()))));
+        ++uploads;
     }
-    for (const PendingGlyph& glyph : pending) {
-        glBindTexture(GL_TEXTURE_2D, textures[static_cast<std::size_t>(glyph.page)]);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, glyph.x, glyph.y, glyph.width, glyph.height, GL_RED,
-                        GL_UNSIGNED_BYTE, glyph.coverage.data());
+}
+
+void GlyphCache::upload() {
+    makePages();
+    const std::vector<DirtyRect> dirty = atlas.takeDirty();
+    if (dirty.empty()) {
+        return;
+    }
+    const TextureBinding binding;
+    // Rectangles are read out of whole pages.
+    const UnpackGuard unpack(GlyphAtlas::pageSize, 1);
+    for (const DirtyRect& rect : dirty) {
+        glBindTexture(GL_TEXTURE_2D, textures[static_cast<std::size_t>(rect.page)]);
+        const std::uint8_t* first = atlas.getTexels(rect.page) +
+                                    static_cast<std::size_t>(rect.y) * GlyphAtlas::pageSize +
+                                    static_cast<std::size_t>(rect.x);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, rect.x, rect.y, rect.width, rect.height, GL_RED,
+                        GL_UNSIGNED_BYTE, first);
+        ++uploads;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/render/GlyphAtlas.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -11,8 +12,9 @@ class FontFace;
 
 /// The glyph atlas every font shares, with one GL texture per page. Glyphs are rasterised
 /// and packed on the CPU when first asked for; upload() copies the new ones into the pages'
-/// textures. The textures hold coverage alone (one byte per texel) and read as (1, 1, 1,
-/// coverage), so that they draw through the sprite batch's program, tinted, like any texture.
+/// textures, which a batch does once per flush. The textures hold coverage alone (one byte per
+/// texel) and read as (1, 1, 1, coverage), so that they draw through the sprite batch's program,
+/// tinted, like any texture.
 class GlyphCache {
 public:
     /// The cache of the fonts alive, made when the first one needs it and released with the
@@ -28,9 +30,15 @@ public:
     /// Glyph `glyph` of `face`, rasterised on first use. One that cannot be rasterised has
     /// nothing to draw; a warning names it once.
     const AtlasGlyph& glyph(const FontFace& face, unsigned int glyph);
-    /// Creates the textures of new pages and copies the glyphs placed since the last call;
-    /// puts back the unpack state and the active unit's texture binding.
+    /// Creates the textures of the pages added since the last call, holding what the pages
+    /// hold now, so that quads may name them before upload().
+    void makePages();
+    /// Makes new pages' textures, then copies into each texture the rectangle of its page
+    /// written since the last call: one copy per page however many glyphs were added. Both
+    /// put back the unpack state and the active unit's texture binding.
     void upload();
+    /// Texture uploads made so far: one per new page, one per page written to per upload().
+    [[nodiscard]] std::uint64_t getUploadCount() const { return uploads; }
     /// The texture of a page, once uploaded.
     [[nodiscard]] unsigned int getTexture(int page) const;
 
@@ -39,6 +47,7 @@ public:
 private:
     GlyphAtlas atlas;
     std::vector<unsigned int> textures;
+    std::uint64_t uploads = 0;
 };
 
 } // namespace Ombrix::detail

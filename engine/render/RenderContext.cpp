@@ -28,6 +28,8 @@ RenderContext::RenderContext()
       // As fonts always did: each load tries again while the program has no name.
       font({"shaders/fontShader.vert", "shaders/fontShader.frag",
             "Failed to create shader for FreeTypeFont!", false, true}),
+      text({"shaders/spriteBatch.vert", "shaders/textBatch.frag",
+            "Failed to create shader for text!", true, false}),
       targets{Target{nullptr, {0, 0}, std::nullopt}} {
     if (openContext != nullptr) {
         throw std::logic_error("a render context is open already");

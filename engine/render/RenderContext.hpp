@@ -50,6 +50,8 @@ public:
     [[nodiscard]] QuadProgram& spriteProgram() { return sprite; }
     [[nodiscard]] QuadProgram& batchProgram() { return batch; }
     [[nodiscard]] QuadProgram& fontProgram() { return font; }
+    /// The batch's program for glyph pages: it draws only the glyphs' own pixels.
+    [[nodiscard]] QuadProgram& textProgram() { return text; }
     [[nodiscard]] QuadStream& stream() { return quads; }
 
     /// The current target's projection (its pixels, origin at the top left, y downwards) times
@@ -94,6 +96,7 @@ private:
     QuadProgram sprite;
     QuadProgram batch;
     QuadProgram font;
+    QuadProgram text;
     QuadStream quads;
     std::optional<BlendMode> chosen;
     std::vector<Target> targets;

@@ -65,6 +65,7 @@ SpriteBatch::~SpriteBatch() = default;
 
 void SpriteBatch::begin() {
     runs.clear();
+    glyphCaches.clear();
     quads = 0;
     drawCalls = 0;
 }
@@ -78,7 +79,7 @@ void SpriteBatch::draw(const std::shared_ptr<Texture>& texture, float x, float y
     if (!texture) {
         throwFatal("Sprite texture can't be null!");
     }
-    QuadVertex* corner = nextQuad(texture, texture->getId());
+    QuadVertex* corner = nextQuad(texture, texture->getId(), false);
 
     const auto textureWidth = static_cast<float>(texture->getWidth());
     const auto textureHeight = static_cast<float>(texture->getHeight());
@@ -134,15 +135,22 @@ void SpriteBatch::drawText(const std::shared_ptr<Font>& font, float x, float y,
 
 void SpriteBatch::drawGlyphs(const Font& font, float x, float y, const std::string& utf8,
                              const glm::vec4& colour) {
+    // Pages get their textures here, which needs GL.
+    if (RenderContext::require("SpriteBatch::drawText") == nullptr) {
+        return;
+    }
     glyphQuads.clear();
     detail::FontAccess::layout(font, x, y, utf8, glyphQuads);
     const std::shared_ptr<detail::GlyphCache>& cache = detail::FontAccess::cache(font);
-    // Pages exist and hold their glyphs before any quad refers to them.
-    cache->upload();
+    // Quads name their page's texture now; the glyphs reach it at the flush, all at once.
+    cache->makePages();
+    if (std::find(glyphCaches.begin(), glyphCaches.end(), cache) == glyphCaches.end()) {
+        glyphCaches.push_back(cache);
+    }
     const std::array<std::uint8_t, 4> tint = {unitByte(colour.r), unitByte(colour.g),
                                               unitByte(colour.b), unitByte(colour.a)};
     for (const detail::GlyphQuad& glyph : glyphQuads) {
-        QuadVertex* corner = nextQuad(cache, cache->getTexture(glyph.page));
+        QuadVertex* corner = nextQuad(cache, cache->getTexture(glyph.page), true);
         corner[0] = {glyph.left, glyph.top, glyph.u0, glyph.v0, tint};
         corner[1] = {glyph.left, glyph.bottom, glyph.u0, glyph.v1, tint};
         corner[2] = {glyph.right, glyph.bottom, glyph.u1, glyph.v1, tint};
@@ -150,12 +158,13 @@ void SpriteBatch::drawGlyphs(const Font& font, float x, float y, const std::stri
     }
 }
 
-QuadVertex* SpriteBatch::nextQuad(const std::shared_ptr<const void>& owner, unsigned int texture) {
+QuadVertex* SpriteBatch::nextQuad(const std::shared_ptr<const void>& owner, unsigned int texture,
+                                  bool glyphs) {
     if (quads == QuadStream::maxQuads) {
         flush();
     }
     if (runs.empty() || runs.back().texture != texture) {
-        runs.push_back({owner, texture, quads, 0});
+        runs.push_back({owner, texture, glyphs, quads, 0});
     }
     ++runs.back().count;
     const auto needed = static_cast<std::size_t>(quads + 1) * 4;
@@ -174,20 +183,35 @@ void SpriteBatch::flush() {
         return;
     }
     if (RenderContext* render = RenderContext::require("SpriteBatch::end")) {
+        for (const std::shared_ptr<detail::GlyphCache>& cache : glyphCaches) {
+            cache->upload();
+        }
         const BindingsRestorer restorer;
-        if (render->batchProgram().use(*render) != 0) {
-            render->applyBlendMode();
-            QuadStream& stream = render->stream();
-            if (const int first = stream.upload(vertices.data(), quads); first >= 0) {
-                for (const Run& run : runs) {
-                    glBindTexture(GL_TEXTURE_2D, run.texture);
-                    stream.draw(first + run.first, run.count);
+        QuadStream& stream = render->stream();
+        const int first = stream.upload(vertices.data(), quads);
+        const detail::QuadProgram* current = nullptr;
+        for (std::size_t i = 0; i < runs.size() && first >= 0; ++i) {
+            const Run& run = runs[i];
+            // Sprites and glyph pages each have their program; one whose build failed draws
+            // nothing.
+            detail::QuadProgram& program =
+                run.glyphs ? render->textProgram() : render->batchProgram();
+            if (&program != current) {
+                if (program.use(*render) == 0) {
+                    continue;
                 }
-                drawCalls += static_cast<int>(runs.size());
+                if (current == nullptr) {
+                    render->applyBlendMode();
+                }
+                current = &program;
             }
+            glBindTexture(GL_TEXTURE_2D, run.texture);
+            stream.draw(first + run.first, run.count);
+            ++drawCalls;
         }
     }
     runs.clear();
+    glyphCaches.clear();
     quads = 0;
 }
 

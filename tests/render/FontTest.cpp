@@ -8,8 +8,12 @@
 #include "engine/render/FontAccess.hpp"
 #include "engine/render/GlyphCache.hpp"
 #include <Ombrix/render/Font.hpp>
+#include <Ombrix/render/RenderTexture.hpp>
+#include <Ombrix/render/Renderer.hpp>
+#include <Ombrix/render/Sprite.hpp>
 #include <Ombrix/render/SpriteBatch.hpp>
 #include <Ombrix/render/Texture.hpp>
+#include <Ombrix/render/View.hpp>
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
@@ -31,7 +35,9 @@ void writeFont(const std::string& path, char16_t square, char16_t stroke) {
 }
 
 using Ombrix::Font;
+using Ombrix::Renderer;
 using Ombrix::SpriteBatch;
+using Ombrix::View;
 using Ombrix::detail::FontAccess;
 using OmbrixTest::Box;
 using OmbrixTest::Frame;
@@ -350,6 +356,117 @@ TEST_F(FontTest, BatchDrawsTextInOrderWithSpritesSharingCallsPerPage) {
     picture.draw(*font, 20, 160, "Twice");
     EXPECT_LE(picture.maxDifference(gl.read()), 2.0f);
     EXPECT_THROW(batch.drawText(nullptr, 0.0f, 0.0f, "x", white), std::runtime_error);
+}
+
+// Text is drawn in world coordinates like sprites: a view moved by whole pixels shows it
+// exactly as drawn that much further without one, and a view of half the window doubles it.
+TEST_F(FontTest, TextUnderAViewLandsWhereTheViewPutsIt) {
+    const auto font = load(cabin, 24);
+    const std::string text = "Вид θέα";
+    font->draw(40.0f, 100.0f, text, white);
+    const Frame plain = gl.read();
+    TextPicture picture(400, 300);
+    picture.draw(*font, 40, 100, text);
+    ASSERT_LE(picture.maxDifference(plain), 2.0f);
+
+    Renderer::setView(View({200 + 30, 150 - 20}, {400, 300}));
+    gl.clear(0.0f, 0.0f, 0.0f);
+    font->draw(40.0f + 30.0f, 100.0f - 20.0f, text, white);
+    EXPECT_TRUE(gl.read() == plain);
+
+    Renderer::setView(View({100, 75}, {200, 150}));
+    gl.clear(0.0f, 0.0f, 0.0f);
+    font->draw(20.0f, 50.0f, text, white);
+    const Box small = plain.litBox();
+    const Box large = gl.read().litBox();
+    EXPECT_NEAR(large.left, 2 * small.left - 40, 2);
+    EXPECT_NEAR(large.right - large.left, 2 * (small.right - small.left), 3);
+    EXPECT_NEAR(large.bottom - large.top, 2 * (small.bottom - small.top), 3);
+    Renderer::resetView();
+}
+
+// Drawn into a render texture begun over the window, text lands in the texture, upright when
+// the texture is drawn, and the window is left alone until then.
+TEST_F(FontTest, TextDrawnIntoARenderTextureShowsThere) {
+    const auto font = load(cabin, 24);
+    const auto target = Ombrix::RenderTexture::create(300, 120);
+    ASSERT_TRUE(target);
+    target->begin();
+    Renderer::clear({0.0f, 0.0f, 0.0f, 1.0f});
+    font->draw(10.0f, 50.0f, "Into a texture: ÀÉÎ", white);
+    target->end();
+    EXPECT_EQ(gl.read().litBox(), Box{});
+
+    Ombrix::Sprite::draw(target->getTexture(), 30.0f, 40.0f);
+    TextPicture picture(400, 300);
+    picture.draw(*font, 40, 90, "Into a texture: ÀÉÎ");
+    EXPECT_LE(picture.maxDifference(gl.read()), 2.0f);
+}
+
+// However many lines a batch holds, the glyphs they add to a page reach its texture in one
+// upload at the flush; the glyphs already on the page, around and between the new ones, stay.
+TEST_F(FontTest, NewGlyphsReachTheirPageInOneUploadPerFlush) {
+    const auto font = load(cabin, 37);
+    font->draw(10.0f, 50.0f, "Ag", white);
+    const auto& cache = FontAccess::cache(*font);
+    ASSERT_EQ(cache->getAtlas().getPageCount(), 1);
+    const std::uint64_t before = cache->getUploadCount();
+
+    const std::vector<std::string> lines = {"Bold Cabin", "xyz qj", "0123456789", "Ag again"};
+    SpriteBatch batch;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl.clear(0.0f, 0.0f, 0.0f);
+    glEnable(GL_BLEND);
+    batch.begin();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        batch.drawText(font, 10.0f, 50.0f + 60.0f * static_cast<float>(i), lines[i], white);
+    }
+    batch.end();
+    glDisable(GL_BLEND);
+    EXPECT_EQ(cache->getUploadCount(), before + 1);
+    EXPECT_EQ(batch.getDrawCalls(), 1);
+
+    TextPicture picture(400, 300);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        picture.draw(*font, 10, 50 + 60 * static_cast<int>(i), lines[i]);
+    }
+    EXPECT_LE(picture.maxDifference(gl.read()), 2.0f);
+}
+
+// A line drawn every frame is shaped once and draws the same pixels each time; a fallback
+// added anywhere in the chain, even to a fallback, is seen at once.
+TEST_F(FontTest, LinesAreShapedOnceAndShapedAgainWhenAChainChanges) {
+    const std::string zhe = scratch.file("zhe.otf");
+    const std::string neither = scratch.file("neither.otf");
+    writeFont(zhe, u'Ж', u'Я');
+    writeFont(neither, u'Ф', u'Ц');
+    const auto font = load(cabin, 24);
+    const auto between = load(neither, 24);
+    font->addFallback(between);
+    const std::string text = "AЖA";
+    EXPECT_EQ(sources(*font, text)[0][1], std::make_pair(0, 0u)); // Cabin's missing-glyph box
+
+    const std::uint64_t shaped = FontAccess::shapedTexts(*font);
+    std::vector<Frame> frames;
+    for (int frame = 0; frame < 3; ++frame) {
+        gl.clear(0.0f, 0.0f, 0.0f);
+        font->draw(20.0f, 60.0f, text, white);
+        frames.push_back(gl.read());
+    }
+    EXPECT_EQ(FontAccess::shapedTexts(*font), shaped);
+    EXPECT_TRUE(frames[1] == frames[0]);
+    EXPECT_TRUE(frames[2] == frames[0]);
+    TextPicture picture(400, 300);
+    picture.draw(*font, 20, 60, text);
+    EXPECT_LE(picture.maxDifference(frames[0]), 2.0f);
+
+    between->addFallback(load(zhe, 24));
+    EXPECT_EQ(sources(*font, text)[0][1], std::make_pair(2, 1u)); // the square of "zhe"
+    gl.clear(0.0f, 0.0f, 0.0f);
+    font->draw(20.0f, 60.0f, text, white);
+    EXPECT_FALSE(gl.read() == frames[0]);
+    EXPECT_TRUE(log.lines().empty());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -11,9 +12,9 @@
 namespace {
 
 using Ombrix::detail::AtlasGlyph;
+using Ombrix::detail::DirtyRect;
 using Ombrix::detail::GlyphAtlas;
 using Ombrix::detail::GlyphBitmap;
-using Ombrix::detail::PendingGlyph;
 using Ombrix::detail::ShelfPacker;
 
 GlyphBitmap bitmap(int width, int rows, std::uint8_t value) {
@@ -48,34 +49,46 @@ TEST(ShelfPacker, FillsRowsThenRefusesWhatNoLongerFits) {
     EXPECT_EQ(packer.insert(1, 1), std::nullopt);
 }
 
+bool inside(const AtlasGlyph& glyph, const DirtyRect& rect) {
+    return glyph.page == rect.page && glyph.x >= rect.x && glyph.y >= rect.y &&
+           glyph.x + glyph.width <= rect.x + rect.width &&
+           glyph.y + glyph.height <= rect.y + rect.height;
+}
+
 // Thousands of glyphs of mixed sizes, as CJK at several sizes gives them: every one keeps its
-// place and its texels, none overlaps another, and pages are added as they fill.
+// place and its texels, none overlaps another, and pages are added as they fill. Each batch of
+// additions leaves one rectangle per page it wrote to, around every glyph it added.
 TEST(GlyphAtlas, PacksThousandsOfGlyphsIntoNewPagesWithoutLosingOne) {
     GlyphAtlas atlas;
     std::mt19937 random(7);
     std::uniform_int_distribution<int> extent(1, 90);
     std::vector<AtlasGlyph> placed;
-    std::vector<PendingGlyph> pending;
+    std::vector<std::uint8_t> values;
     constexpr unsigned int count = 3000;
+    unsigned int since = 0;
     for (unsigned int glyph = 0; glyph < count; ++glyph) {
-        const GlyphBitmap source =
-            bitmap(extent(random), extent(random), static_cast<std::uint8_t>(glyph % 251 + 1));
+        values.push_back(static_cast<std::uint8_t>(glyph % 251 + 1));
+        const GlyphBitmap source = bitmap(extent(random), extent(random), values.back());
         placed.push_back(atlas.add(GlyphAtlas::key(1, glyph), source));
-        if (glyph % 500 == 0) {
-            for (auto& upload : atlas.takePending()) {
-                pending.push_back(std::move(upload));
+        if (glyph % 500 == 0 || glyph + 1 == count) {
+            const std::vector<DirtyRect> dirty = atlas.takeDirty();
+            for (std::size_t i = 1; i < dirty.size(); ++i) {
+                EXPECT_LT(dirty[i - 1].page, dirty[i].page);
             }
+            for (unsigned int added = since; added <= glyph; ++added) {
+                EXPECT_TRUE(std::any_of(dirty.begin(), dirty.end(), [&](const DirtyRect& rect) {
+                    return inside(placed[added], rect);
+                })) << added;
+            }
+            since = glyph + 1;
         }
         EXPECT_EQ(placed.back().width, source.width);
         EXPECT_EQ(placed.back().left, source.left);
     }
-    for (auto& upload : atlas.takePending()) {
-        pending.push_back(std::move(upload));
-    }
+    EXPECT_TRUE(atlas.takeDirty().empty());
     EXPECT_GT(atlas.getPageCount(), 3);
     EXPECT_EQ(atlas.getPageBytes(), static_cast<std::size_t>(atlas.getPageCount()) * 1024 * 1024);
     ASSERT_EQ(atlas.getGlyphCount(), count);
-    ASSERT_EQ(pending.size(), count);
     for (unsigned int glyph = 0; glyph < count; ++glyph) {
         const AtlasGlyph* found = atlas.find(GlyphAtlas::key(1, glyph));
         ASSERT_NE(found, nullptr);
@@ -85,8 +98,15 @@ TEST(GlyphAtlas, PacksThousandsOfGlyphsIntoNewPagesWithoutLosingOne) {
         EXPECT_GE(found->y, GlyphAtlas::padding);
         EXPECT_LE(found->x + found->width + GlyphAtlas::padding, GlyphAtlas::pageSize);
         EXPECT_LE(found->y + found->height + GlyphAtlas::padding, GlyphAtlas::pageSize);
-        EXPECT_EQ(pending[glyph].x, found->x);
-        EXPECT_EQ(pending[glyph].coverage.front(), glyph % 251 + 1);
+        // Its texels, and the padding around them still empty.
+        const std::uint8_t* texels = atlas.getTexels(found->page);
+        const auto at = [&](int x, int y) {
+            return texels[static_cast<std::size_t>(y) * GlyphAtlas::pageSize +
+                          static_cast<std::size_t>(x)];
+        };
+        EXPECT_EQ(at(found->x, found->y), values[glyph]);
+        EXPECT_EQ(at(found->x + found->width - 1, found->y + found->height - 1), values[glyph]);
+        EXPECT_EQ(at(found->x - 1, found->y - 1), 0);
     }
     for (unsigned int a = 0; a < count; ++a) {
         for (unsigned int b = a + 1; b < count; ++b) {
@@ -104,7 +124,7 @@ TEST(GlyphAtlas, KeepsGlyphsWithoutInkOffThePages) {
     EXPECT_EQ(glyph.page, -1);
     EXPECT_EQ(glyph.left, 3);
     EXPECT_EQ(atlas.getPageCount(), 0);
-    EXPECT_TRUE(atlas.takePending().empty());
+    EXPECT_TRUE(atlas.takeDirty().empty());
     // The largest glyph a page takes still gets one of its own.
     EXPECT_EQ(atlas.add(GlyphAtlas::key(1, 4), bitmap(GlyphAtlas::maxExtent, 5, 1)).page, 0);
     EXPECT_EQ(atlas.add(GlyphAtlas::key(1, 5), bitmap(GlyphAtlas::maxExtent, 5, 1)).page, 0);

@@ -5,6 +5,7 @@
 #include "support/TempDir.hpp"
 #include "support/TestTextures.hpp"
 
+#include <Ombrix/render/Font.hpp>
 #include <Ombrix/render/FreeTypeFont.hpp>
 #include <Ombrix/render/Renderer.hpp>
 #include <Ombrix/render/Sprite.hpp>
@@ -107,11 +108,14 @@ protected:
         ASSERT_TRUE(texture);
         font = Ombrix::FreeTypeFont::load(fontPath, 48);
         ASSERT_TRUE(font);
+        shaped = Ombrix::Font::load(fontPath, 48);
+        ASSERT_TRUE(shaped);
     }
 
     TempDir dir;
     std::shared_ptr<Ombrix::Texture> texture;
     std::shared_ptr<Ombrix::FreeTypeFont> font;
+    std::shared_ptr<Ombrix::Font> shaped;
 };
 
 TEST_F(RendererTest, ClearFillsTheWholeTarget) {
@@ -165,10 +169,17 @@ TEST_F(RendererTest, EachBlendModeBlendsSpritesBatchesAndTextByItsFormula) {
             batch.end();
         },
         [&] { font->draw(100.0f, 150.0f, "O", unit(source)); },
+        [&] { shaped->draw(100.0f, 150.0f, "O", unit(source)); },
+        [&] {
+            Ombrix::SpriteBatch batch;
+            batch.begin();
+            batch.drawText(shaped, 100.0f, 150.0f, "O", unit(source));
+            batch.end();
+        },
     };
-    const char* kinds[] = {"sprite", "batch", "text"};
+    const char* kinds[] = {"sprite", "batch", "text", "shaped text", "batched text"};
     for (const BlendMode mode : modes) {
-        for (int kind = 0; kind < 3; ++kind) {
+        for (int kind = 0; kind < 5; ++kind) {
             SCOPED_TRACE(std::string(name(mode)) + ", " + kinds[kind]);
             Renderer::clear(unit(destination));
             Renderer::setBlendMode(mode);
@@ -176,7 +187,7 @@ TEST_F(RendererTest, EachBlendModeBlendsSpritesBatchesAndTextByItsFormula) {
             sources[kind]();
 
             const Frame frame = gl.read();
-            const bool text = kind == 2;
+            const bool text = kind >= 2;
             const Pixel seen = text ? frame.at(o.strokeX, o.strokeY) : frame.at(104, 104);
             const Pixel expected = blended(mode, source, destination);
             EXPECT_TRUE(near(seen, expected))
@@ -193,14 +204,49 @@ TEST_F(RendererTest, EachBlendModeBlendsSpritesBatchesAndTextByItsFormula) {
 // Text used to switch blending off behind the game's back, so that the next sprite's
 // transparent pixels came out as a box.
 TEST_F(RendererTest, ASpriteDrawnAfterTextStillBlends) {
-    Renderer::clear(unit(destination));
-    Renderer::setBlendMode(BlendMode::Alpha);
-    font->draw(10.0f, 60.0f, "Ombrix", {1.0f, 1.0f, 1.0f, 1.0f});
+    const std::function<void()> texts[] = {
+        [&] {
+            font->draw(10.0f, 60.0f, "Ombrix", {1.0f, 1.0f, 1.0f, 1.0f});
+        },
+        [&] {
+            shaped->draw(10.0f, 60.0f, "Ombrix", {1.0f, 1.0f, 1.0f, 1.0f});
+        },
+    };
+    for (const auto& text : texts) {
+        Renderer::clear(unit(destination));
+        Renderer::setBlendMode(BlendMode::Alpha);
+        text();
 
-    Ombrix::Sprite::draw(texture, 100.0f, 100.0f);
+        Ombrix::Sprite::draw(texture, 100.0f, 100.0f);
 
-    const Pixel seen = gl.read().at(104, 104);
-    EXPECT_TRUE(near(seen, blended(BlendMode::Alpha, source, destination))) << describe(seen);
+        const Pixel seen = gl.read().at(104, 104);
+        EXPECT_TRUE(near(seen, blended(BlendMode::Alpha, source, destination))) << describe(seen);
+    }
+}
+
+// A game that never chose a blend mode still sees text blended over the frame, and its own
+// blending state as it left it; the next sprite draws as it would have without the text.
+TEST_F(RendererTest, WithoutAChosenModeShapedTextBlendsAndPutsTheStateBack) {
+    const GlyphO o = glyphO(100, 150);
+    for (const bool blending : {false, true}) {
+        SCOPED_TRACE(blending ? "blending on" : "blending off");
+        Renderer::clear(unit(destination));
+        if (blending) {
+            glEnable(GL_BLEND);
+        }
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        shaped->draw(100.0f, 150.0f, "O", unit(source));
+        EXPECT_EQ(glIsEnabled(GL_BLEND) == GL_TRUE, blending);
+        Ombrix::Sprite::draw(texture, 200.0f, 100.0f);
+        const Frame frame = gl.read();
+        EXPECT_TRUE(
+            near(frame.at(o.strokeX, o.strokeY), blended(BlendMode::Alpha, source, destination)));
+        const Pixel sprite = frame.at(204, 104);
+        EXPECT_TRUE(near(sprite, blending ? blended(BlendMode::Alpha, source, destination)
+                                          : blended(BlendMode::None, source, destination)))
+            << describe(sprite);
+        glDisable(GL_BLEND);
+    }
 }
 
 TEST_F(RendererTest, WithoutAViewTheViewIsTheWindowsPixelsAndFollowsItsSize) {
@@ -244,6 +290,31 @@ int rendererWithoutARenderContext() {
 // Before Application::run opens the render context, or after it has released it.
 TEST(RendererDeathTest, WithoutARenderContextEachCallLogsAndDoesNothing) {
     OMBRIX_EXPECT_IN_OWN_PROCESS(rendererWithoutARenderContext);
+}
+
+// A font is loaded and text drawn before any window: GLEW has no entry point yet, so a single
+// GL call would crash.
+int textBeforeAnyGl() {
+    ChildChecks checks;
+    OmbrixTest::LogCapture log;
+    const auto font = Ombrix::Font::load(fontPath, 24);
+    checks.expectEqual(font != nullptr, true, "font");
+    const glm::vec4 white(1.0f, 1.0f, 1.0f, 1.0f);
+    font->draw(0.0f, 20.0f, "Text ÀÉ", white);
+    Ombrix::SpriteBatch batch;
+    batch.begin();
+    batch.drawText(font, 0.0f, 20.0f, "Text ÀÉ", white);
+    batch.end();
+    const std::string reason = ": no OpenGL context yet: call it in loadContent() or later";
+    checks.expectEqual(
+        log.lines(), Lines{"[ERROR] Font::draw" + reason, "[ERROR] SpriteBatch::drawText" + reason},
+        "log");
+    checks.expectEqual(batch.getDrawCalls(), 0, "draw calls");
+    return checks.result();
+}
+
+TEST(RendererDeathTest, TextBeforeAnyGlLogsAndDrawsNothing) {
+    OMBRIX_EXPECT_IN_OWN_PROCESS(textBeforeAnyGl);
 }
 
 } // namespace

@@ -14,6 +14,7 @@ namespace detail {
 class FontAccess;
 class FontFace;
 class GlyphCache;
+class ShapedLineCache;
 } // namespace detail
 
 /// Text in any language from one font file at one size: UTF-8 in, shaped with HarfBuzz
@@ -53,9 +54,11 @@ public:
     [[nodiscard]] int getSize() const { return size; }
 
     /// Draws `utf8` with the first line's baseline at `y`, starting at `x` (each line starts
-    /// there, whatever its direction), in `colour` (red, green, blue, alpha in 0-1), blended over
-    /// what is there. One draw call per atlas page used; puts back the blending state and every
-    /// binding it changes.
+    /// there, whatever its direction), in `colour` (red, green, blue, alpha in 0-1), into the
+    /// current target under the current view. One draw call per atlas page used; puts back
+    /// every binding it changes. Blends in the game's blend mode (Renderer::setBlendMode), which
+    /// stays in force; until the game chooses one, blends source-alpha and puts the blending
+    /// state back. Without a render context, logs an Error line and draws nothing.
     void draw(float x, float y, const std::string& utf8, const glm::vec4& colour) const;
 
 private:
@@ -64,6 +67,8 @@ private:
     std::shared_ptr<detail::FontFace> face;
     std::vector<std::shared_ptr<Font>> fallbacks;
     std::shared_ptr<detail::GlyphCache> cache;
+    // Lines drawn or measured lately, so that a line shown every frame is shaped once.
+    std::unique_ptr<detail::ShapedLineCache> shaped;
     int size;
     // Font::draw goes through a batch of its own, kept for its buffers.
     mutable std::unique_ptr<SpriteBatch> batch;

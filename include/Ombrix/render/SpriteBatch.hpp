@@ -13,6 +13,7 @@ class Font;
 class Texture;
 
 namespace detail {
+class GlyphCache;
 struct GlyphQuad;
 struct QuadVertex;
 } // namespace detail
@@ -32,7 +33,9 @@ struct QuadVertex;
 ///
 /// The batch keeps its vertices between frames, so that after the first frames drawing
 /// allocates nothing; it holds no GL object. Its program, shared by all batches, is built from
-/// "shaders/spriteBatch.vert" and "shaders/spriteBatch.frag" by the first flush.
+/// "shaders/spriteBatch.vert" and "shaders/spriteBatch.frag" by the first flush; text draws with
+/// "shaders/spriteBatch.vert" and "shaders/textBatch.frag", which keep to the glyphs' own pixels
+/// in every blend mode.
 class SpriteBatch {
 public:
     /// How one draw cuts, places and colours its quad.
@@ -65,8 +68,10 @@ public:
     /// Draws `utf8` in `font` as Font::draw places it (first baseline at `y`, lines from `x`),
     /// in `colour`, in draw order with the sprites; glyphs on one atlas page share a draw call
     /// with each other and with the text drawn next to them. Blending is the caller's, as for
-    /// sprites: text needs source-alpha blending on around end(). Logs at Fatal and throws
-    /// std::runtime_error when `font` is empty.
+    /// sprites: text needs source-alpha blending on around end(). New glyphs reach the atlas's
+    /// textures at the flush, one upload per page written. Logs at Fatal and throws
+    /// std::runtime_error when `font` is empty; without a render context logs an Error line and
+    /// queues nothing.
     void drawText(const std::shared_ptr<Font>& font, float x, float y, const std::string& utf8,
                   const glm::vec4& colour);
     /// Submits what was drawn since begin(). Throws std::runtime_error from the first flush
@@ -84,6 +89,7 @@ private:
     struct Run {
         std::shared_ptr<const void> owner;
         unsigned int texture;
+        bool glyphs; // a page of the glyph atlas
         int first;
         int count;
     };
@@ -92,13 +98,16 @@ private:
                     const glm::vec4& colour);
     /// Room for one more quad of `texture`, in a run of its own unless the last run has it;
     /// returns the quad's four vertices.
-    detail::QuadVertex* nextQuad(const std::shared_ptr<const void>& owner, unsigned int texture);
+    detail::QuadVertex* nextQuad(const std::shared_ptr<const void>& owner, unsigned int texture,
+                                 bool glyphs);
     void flush();
 
     std::vector<detail::QuadVertex> vertices;
     std::vector<Run> runs;
     // Kept for its capacity, like the vertices.
     std::vector<detail::GlyphQuad> glyphQuads;
+    // The atlases whose new glyphs the next flush uploads.
+    std::vector<std::shared_ptr<detail::GlyphCache>> glyphCaches;
     int quads = 0;
     int drawCalls = 0;
 };
