@@ -5,7 +5,8 @@
 #    pipe as log file: the reason on stderr and status 1 at once;
 #  - each of the eleven images and the font missing: the failure the game gives that file, and
 #    where nothing handles it, a reason on stderr and a non-zero exit status, never a signal.
-# The mini-game's random device is fixed (fixed_seed.cpp) so that a target can be clicked.
+# Where a target must be clicked, the demo's mini-game is seeded (ombrix-demo-seeded) and its
+# targets replayed (ombrix-hidden-targets).
 #
 #   tools/faults.sh [OUT_DIR]     (default build-reliability/faults: faults.md, one row a case)
 #
@@ -19,7 +20,7 @@ out="$(realpath -m "${1:-$build/faults}")"
 
 # shellcheck source=tools/lib/demo_driver.sh
 source "$root/tools/lib/demo_driver.sh"
-driver_build "$build" ombrix-demo ombrix-hidden-targets ombrix-fixed-seed
+driver_build "$build" ombrix-demo ombrix-demo-seeded ombrix-hidden-targets
 demo="$build/demo/ombrix-demo"
 seed=4242
 targets="$("$build/tests/ombrix-hidden-targets" "$seed")"
@@ -137,8 +138,7 @@ missing() {
     driver_fresh_data
     rm "$file"
     if [[ "$stage" == found || "$stage" == wrong ]]; then
-        OMBRIX_SEED="$seed" LD_PRELOAD="$build/tests/libombrix-fixed-seed.so" \
-            driver_start 30 "$demo"
+        driver_start 30 "$build/tests/ombrix-demo-seeded" "$seed"
     elif [[ "$stage" == start ]]; then
         driver_start 0 "$demo"
     else
