@@ -18,13 +18,11 @@ xvfb_reexec 1024x768x24 "$0" "$@"
 build="$root/build-reliability"
 out="$(realpath -m "${1:-$build/faults}")"
 
-# shellcheck source=tools/lib/demo_driver.sh
-source "$root/tools/lib/demo_driver.sh"
+source "$root/tests/support/demo_driver.sh"
 driver_build "$build" ombrix-demo ombrix-demo-seeded ombrix-hidden-targets
 demo="$build/demo/ombrix-demo"
 seed=4242
 targets="$("$build/tests/ombrix-hidden-targets" "$seed")"
-driver_sandbox
 mkdir -p "$out"
 export SDL_AUDIODRIVER=dummy
 

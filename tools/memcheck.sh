@@ -14,10 +14,8 @@ xvfb_reexec 1024x768x24 "$0" "$@"
 build="$root/build-reliability"
 out="$(realpath -m "${1:-$build/memcheck}")"
 
-# shellcheck source=tools/lib/demo_driver.sh
-source "$root/tools/lib/demo_driver.sh"
+source "$root/tests/support/demo_driver.sh"
 driver_build "$build" ombrix-demo
-driver_sandbox
 driver_fresh_data
 mkdir -p "$out"
 

@@ -17,10 +17,8 @@ build="$root/build-reliability"
 out="$(realpath -m "${2:-$build/soak}")"
 growthLimitKb=1024
 
-# shellcheck source=tools/lib/demo_driver.sh
-source "$root/tools/lib/demo_driver.sh"
+source "$root/tests/support/demo_driver.sh"
 driver_build "$build" ombrix-demo
-driver_sandbox
 driver_fresh_data
 mkdir -p "$out"
 
@@ -31,7 +29,7 @@ driver_wait_screen 30 "caption>=100" "credit>=500"
 driver_click 260 300
 driver_wait_log 10 "[INFO] Launching Mini-Game: Hidden"
 
-rss() { awk '/^VmRSS:/ { print $2 }' "/proc/$driver_pid/status"; }
+rss() { awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status"; }
 
 RANDOM=20261215
 echo "seconds,rss_kb" >"$out/rss.csv"
@@ -67,7 +65,7 @@ bad="$(grep -cE '^\[[0-9:]{8}\]\[(ERROR|FATAL)\]' ombrix.log || true)"
     echo "log: $(wc -l <ombrix.log) lines, ${bad} at Error or Fatal"
     echo "exit status after SIGTERM: $status"
 } | tee "$out/summary.txt"
-python3 "$root/tools/plot_rss.py" "$out/rss.csv" "$out/rss.png"
+"$root/tools/plot_rss.py" "$out/rss.csv" "$out/rss.png"
 
 ((growth <= growthLimitKb)) || driver_fail "the resident set grew by ${growth} kB after the first minute"
 ((bad == 0)) || driver_fail "Error or Fatal lines in the log"
