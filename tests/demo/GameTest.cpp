@@ -138,7 +138,7 @@ int seededGameLaunchesThatSeedsMiniGame() {
     return checks.result();
 }
 
-// What the end-to-end play and tools/faults.sh rely on to replay a known game.
+// What the end-to-end play and tools/reliability/faults.sh rely on to replay a known game.
 TEST(Game, ASeededGameLaunchesMiniGamesOfThatSeed) {
     OMBRIX_EXPECT_IN_OWN_PROCESS(seededGameLaunchesThatSeedsMiniGame);
 }

@@ -8,12 +8,12 @@
 # Where a target must be clicked, the demo's mini-game is seeded (ombrix-demo-seeded) and its
 # targets replayed (ombrix-hidden-targets).
 #
-#   tools/faults.sh [OUT_DIR]     (default build-reliability/faults: faults.md, one row a case)
+#   tools/reliability/faults.sh [OUT_DIR]     (default build-reliability/faults: faults.md, one row a case)
 #
 # Runs under xvfb-run when there is no display.
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-source "$root/tools/lib/xvfb.sh"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+source "$root/tools/platform/xvfb.sh"
 xvfb_reexec 1024x768x24 "$0" "$@"
 build="$root/build-reliability"
 out="$(realpath -m "${1:-$build/faults}")"

@@ -3,9 +3,9 @@
 4 x 2 grid, left to right then top to bottom, written to data/images/bunnies.png.
 
 The bunny is near-white, so that a tint shows as its own colour. Uses the shapes and the PNG
-writer of tools/make_assets.py; deterministic, standard library only.
+writer of tools/assets/make_assets.py; deterministic, standard library only.
 
-Usage: python3 tools/make_bunny_sheet.py
+Usage: python3 tools/assets/make_bunny_sheet.py
 """
 
 import math

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Plots a soak run's resident set (tools/soak.sh's rss.csv) as a PNG.
+"""Plots a soak run's resident set (tools/reliability/soak.sh's rss.csv) as a PNG.
 
     plot_rss.py RSS_CSV OUT_PNG
 """

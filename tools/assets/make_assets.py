@@ -7,7 +7,7 @@ the distance at its centre, which anti-aliases edges analytically. The output
 is deterministic: no randomness beyond a fixed-seed generator, and zlib at a
 fixed level.
 
-Usage: python3 tools/make_assets.py
+Usage: python3 tools/assets/make_assets.py
 """
 
 import math
@@ -15,7 +15,7 @@ import os
 import struct
 import zlib
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 DATA = os.path.join(ROOT, "data")
 
 FAR = 1e9
