@@ -2,9 +2,9 @@
 # Installs what is missing, checks formatting, fetches the real-world test inputs, then builds
 # and runs every test twice: in a normal build and in an AddressSanitizer +
 # UndefinedBehaviorSanitizer build.
-# Runs under xvfb-run when there is no display. Then runs every benchmark once (tools/bench/bench.sh)
-# and fuzzes each loader for a minute (tests/fuzz/run.sh). Last, the suite again, cross-built
-# for Windows and run under Wine (tools/platform/windows.sh).
+# Runs under xvfb-run when there is no display. Then runs every benchmark once
+# (tools/bench/bench.sh) and fuzzes each loader for a minute (tests/fuzz/run.sh). Last, the
+# suite again, cross-built for Windows and run under Wine (tools/platform/windows.sh).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"
