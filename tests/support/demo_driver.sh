@@ -88,6 +88,8 @@ driver_wait_screen() {
     until driver_screen_holds "$@"; do
         driver_alive || driver_fail "the demo ended while looking for $*"
         ((SECONDS < deadline)) || driver_fail "no screen with $* within the limit; last: $driver_last"
+        # Leaves the machine to the demo, which may be running under Valgrind.
+        sleep 0.2
     done
 }
 
