@@ -31,7 +31,7 @@ constexpr int textLines = 500;
 constexpr const char* pangram = "Pack my box with five dozen liquor jugs";
 constexpr int cjkGlyphs = 1000;
 constexpr int cjkPerLine = 25;
-// Noto Sans CJK as tools/fetch-realworld.sh fetches it from Debian's fonts-noto-cjk.
+// Noto Sans CJK as tools/reliability/fetch-realworld.sh fetches it from Debian's fonts-noto-cjk.
 constexpr const char* cjkFontPath = OMBRIX_BENCH_CJK_FONT;
 
 /// Line `index` of the 500: the pangram turned left by `index` characters.

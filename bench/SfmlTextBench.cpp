@@ -54,7 +54,7 @@ void SfmlCjkFirstDraw(benchmark::State& state) {
         state.PauseTiming();
         sf::Font font;
         if (!font.loadFromFile(cjkFontPath)) {
-            state.SkipWithError("no Noto Sans CJK: run tools/fetch-realworld.sh first");
+            state.SkipWithError("no Noto Sans CJK: run tools/reliability/fetch-realworld.sh first");
             break;
         }
         sf::Text drawn(text, font, fontPixels);

@@ -102,7 +102,7 @@ void OmbrixCjkFirstDraw(benchmark::State& state) {
         state.PauseTiming();
         auto font = Ombrix::Font::load(cjkFontPath, fontPoints);
         if (!font) {
-            state.SkipWithError("no Noto Sans CJK: run tools/fetch-realworld.sh first");
+            state.SkipWithError("no Noto Sans CJK: run tools/reliability/fetch-realworld.sh first");
             break;
         }
         Ombrix::Renderer::clear({0.0f, 0.0f, 0.0f, 1.0f});

@@ -1,11 +1,14 @@
 #include "Game.hpp"
 
+#include "demo/MenuState.hpp"
 #include "demo/SplashState.hpp"
 #include <Ombrix/events/EventManager.hpp>
 #include <Ombrix/log/Log.hpp>
 #include <Ombrix/render/Renderer.hpp>
 
 namespace Demo {
+
+Game::Game(std::optional<std::uint32_t> hiddenSeed) : hiddenSeed(hiddenSeed) {}
 
 void Game::initialize() {
     setTitle("Demo Game - Ombrix Engine");
@@ -20,7 +23,8 @@ void Game::initialize() {
 void Game::loadContent() {
     setIcon("images/icon.png");
     font = Ombrix::FreeTypeFont::load("fonts/CabinBold.ttf", 24);
-    setState(std::make_shared<SplashState>());
+    setState(std::make_shared<SplashState>(
+        [seed = hiddenSeed] { return std::make_shared<MenuState>(seed); }));
 }
 
 void Game::render() {

@@ -7,7 +7,9 @@
 
 #include <glm/vec4.hpp>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace Demo {
@@ -16,6 +18,10 @@ namespace Demo {
 /// overlay over every state that F2 switches on and off.
 class Game : public Ombrix::Application {
 public:
+    /// Every mini-game is seeded with `hiddenSeed` when given, from the platform's random
+    /// device otherwise: tests replay a known game through it.
+    explicit Game(std::optional<std::uint32_t> hiddenSeed = std::nullopt);
+
     /// Sets the window up and subscribes to the keyboard for as long as the game lives.
     void initialize() override;
     /// Sets the icon, loads the overlay font and requests the splash screen.
@@ -35,6 +41,7 @@ public:
     [[nodiscard]] static glm::vec4 overlayColour();
 
 private:
+    std::optional<std::uint32_t> hiddenSeed;
     bool showFps = false;
     std::shared_ptr<Ombrix::FreeTypeFont> font;
     Ombrix::Subscription keys;

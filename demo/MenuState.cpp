@@ -19,15 +19,16 @@ using Ombrix::Texture;
 
 const glm::vec4 creditColour(0.3f, 0.3f, 0.3f, 0.8f);
 
-void launchHidden() {
-    Application::setState(std::make_shared<HiddenMGState>());
+void launchHidden(std::optional<std::uint32_t> seed) {
+    Application::setState(seed ? std::make_shared<HiddenMGState>(*seed)
+                               : std::make_shared<HiddenMGState>());
 }
 
 } // namespace
 
 const std::string MenuState::creditText = "Powered by Ombrix Engine | Created by Narvel Ostrand";
 
-MenuState::MenuState() {
+MenuState::MenuState(std::optional<std::uint32_t> hiddenSeed) {
     background = std::make_shared<Sprite>(Texture::load("images/menu.png"), 0.0f, 0.0f);
     itemFrame = Texture::load("images/minigame.png");
     if (!itemFrame) {
@@ -35,7 +36,8 @@ MenuState::MenuState() {
     }
     grid =
         MenuGrid(static_cast<int>(itemFrame->getWidth()), static_cast<int>(itemFrame->getHeight()));
-    addItem("Hidden", Texture::load("images/hidden.png"), launchHidden);
+    addItem("Hidden", Texture::load("images/hidden.png"),
+            [hiddenSeed] { launchHidden(hiddenSeed); });
 
     const auto& manager = Ombrix::EventManager::instance();
     clicks = manager->on<Ombrix::MouseButtonEvent>(

@@ -10,8 +10,10 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace Demo {
@@ -23,9 +25,10 @@ public:
     static const std::string creditText;
 
     /// Loads the menu's images and font, adds the "Hidden" entry and subscribes to mouse
-    /// motion and buttons for as long as it lives. Logs at Fatal and throws std::runtime_error
-    /// without a background or a frame image.
-    MenuState();
+    /// motion and buttons for as long as it lives. The entry's games are seeded with
+    /// `hiddenSeed` when given, from the platform's random device otherwise. Logs at Fatal and
+    /// throws std::runtime_error without a background or a frame image.
+    explicit MenuState(std::optional<std::uint32_t> hiddenSeed = std::nullopt);
     ~MenuState() override = default;
 
     /// Appends an entry in the next free grid cell.

@@ -2,8 +2,8 @@
 // with frames cut from one sprite sheet, all drawn through one SpriteBatch in one draw call.
 // Click to add a thousand more where you click, with a pop panned to where you clicked. On a
 // gamepad, A adds them at a spawn point that the left stick moves. Run it from data/ (the sheet
-// is images/bunnies.png, made by tools/make_bunny_sheet.py; the pop sounds/pop.wav, made by
-// tools/make_sounds.py). The title tells how many there are; on quitting it prints the count
+// is images/bunnies.png, made by tools/assets/make_bunny_sheet.py; the pop sounds/pop.wav, made by
+// tools/assets/make_sounds.py). The title tells how many there are; on quitting it prints the count
 // and the last frame rate.
 #include <Ombrix/audio/Audio.hpp>
 #include <Ombrix/core/Application.hpp>

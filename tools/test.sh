@@ -2,21 +2,21 @@
 # Installs what is missing, checks formatting, fetches the real-world test inputs, then builds
 # and runs every test twice: in a normal build and in an AddressSanitizer +
 # UndefinedBehaviorSanitizer build.
-# Runs under xvfb-run when there is no display. Then runs every benchmark once (tools/bench.sh)
-# and fuzzes each loader for a minute (tests/fuzz/run.sh). Last, the suite again, cross-built
-# for Windows and run under Wine (tools/windows.sh).
+# Runs under xvfb-run when there is no display. Then runs every benchmark once
+# (tools/bench/bench.sh) and fuzzes each loader for a minute (tests/fuzz/run.sh). Last, the
+# suite again, cross-built for Windows and run under Wine (tools/platform/windows.sh).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"
 
-"$root/tools/install-deps.sh"
+"$root/tools/platform/install-deps.sh"
 "$root/tools/check-format.sh"
 # Fonts and images from Debian's packages for tests/realworld/ (downloaded once per checkout).
-"$root/tools/fetch-realworld.sh"
+"$root/tools/reliability/fetch-realworld.sh"
 
 with_display=()
 if [ -z "${DISPLAY:-}" ]; then
-    source "$root/tools/lib/xvfb.sh"
+    source "$root/tools/platform/xvfb.sh"
     xvfb_command
     with_display=("${xvfb_run[@]}")
 fi
@@ -41,13 +41,13 @@ ASAN_OPTIONS=detect_leaks=1 \
     run_suite "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DOMBRIX_SANITIZE=ON
 
 # The benchmarks still build and run, each once and briefly; no figure is judged here.
-"$root/tools/bench.sh" --smoke
+"$root/tools/bench/bench.sh" --smoke
 
 # Each loader's fuzzer for a minute, seeded from data/; any crash or broken invariant fails.
 "$root/tests/fuzz/run.sh" 60
 
 # The engine, the demo and the tests for Windows, run under Wine on its own Xvfb.
-"$root/tools/windows.sh"
+"$root/tools/platform/windows.sh"
 
 # Every suite's ctest results, last, so that a run that executed no test is plain to see.
 read -r normal_total normal_failed <<<"$(suite_counts "$root/build-test")"

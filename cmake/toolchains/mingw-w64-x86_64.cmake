@@ -4,7 +4,7 @@
 #         -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake \
 #         -DCMAKE_PREFIX_PATH=/prefix/of/the/windows/dependencies
 #
-# tools/windows.sh builds that prefix and sets Wine up.
+# tools/platform/windows.sh builds that prefix and sets Wine up.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -24,8 +24,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # ctest runs the .exe files through Wine, and lists each test program's tests only when the
-# tests run, so that building needs no Wine. tools/windows.sh gives an emulator of its own, which
-# keeps a program's exit status when Wine kills it as it ends (tools/wine_run.sh).
+# tests run, so that building needs no Wine. tools/platform/windows.sh gives an emulator of its own, which
+# keeps a program's exit status when Wine kills it as it ends (tools/platform/wine_run.sh).
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
     set(CMAKE_CROSSCOMPILING_EMULATOR wine)
 endif()

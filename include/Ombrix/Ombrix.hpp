@@ -25,6 +25,7 @@
 #include <Ombrix/render/FreeTypeFont.hpp>
 #include <Ombrix/render/RenderTexture.hpp>
 #include <Ombrix/render/Renderer.hpp>
+#include <Ombrix/render/Screenshot.hpp>
 #include <Ombrix/render/Shader.hpp>
 #include <Ombrix/render/Sprite.hpp>
 #include <Ombrix/render/SpriteBatch.hpp>

@@ -71,8 +71,8 @@ void PrintTo(const Format& format, std::ostream* out) {
 class CompressedSound : public ::testing::TestWithParam<Format> {};
 
 // The fixture, a stereo sweep at 44,100 Hz, decoded, resampled and played by the engine, against
-// the same file decoded and resampled by sox (tools/make_audio_fixtures.sh). Decoders differ in
-// how much of an MP3's encoder delay they trim, so the two are aligned first.
+// the same file decoded and resampled by sox (tools/assets/make_audio_fixtures.sh). Decoders differ
+// in how much of an MP3's encoder delay they trim, so the two are aligned first.
 TEST_P(CompressedSound, DecodesLikeAReferenceDecoder) {
     const std::string fixtures = OMBRIX_AUDIO_FIXTURES;
     const std::string name = std::string("sweep.") + GetParam().extension;

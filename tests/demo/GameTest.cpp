@@ -1,12 +1,17 @@
 #include "demo/Game.hpp"
 
+#include "support/ChildChecks.hpp"
 #include "support/GlContext.hpp"
 #include "support/LogCapture.hpp"
+#include "support/SteppingClock.hpp"
 #include "support/WorkingCopy.hpp"
 
+#include "demo/HiddenMGState.hpp"
+#include "engine/core/RunWithClock.hpp"
 #include <Ombrix/core/Application.hpp>
 #include <Ombrix/events/EventManager.hpp>
 #include <Ombrix/render/FreeTypeFont.hpp>
+#include <Ombrix/render/Screenshot.hpp>
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -72,6 +77,70 @@ TEST(Game, FpsTextHasNoPadding) {
     EXPECT_EQ(Game::fpsText(0), "FPS: 0");
     EXPECT_EQ(Game::fpsText(60), "FPS: 60");
     EXPECT_EQ(Game::fpsText(1234), "FPS: 1234");
+}
+
+// A whole run of a seeded game on a stepping clock: the splash, the menu, a release on "Hidden",
+// then the first frame of the mini-game, and beside it the frames of mini-games made with that
+// seed and with the next one.
+class SeededRun : public Game {
+public:
+    explicit SeededRun(std::uint32_t seed) : Game(seed), seed(seed) {}
+
+    void update(float dt) override {
+        Game::update(dt);
+        // Well after the splash's 600 steps.
+        if (++updates == 800) {
+            Ombrix::MouseButtonEvent release(false, 1, 260, 300);
+            Ombrix::EventManager::instance()->dispatch(&release);
+            clicked = true;
+        }
+    }
+
+    // The iteration of the click still draws the menu; the next one draws the mini-game.
+    void postRender() override {
+        Game::postRender();
+        if (!clicked || ++framesSinceClick < 2) {
+            return;
+        }
+        launched = Ombrix::Screenshot::take();
+        sameSeed = drawHidden(seed);
+        nextSeed = drawHidden(seed + 1);
+        quit();
+    }
+
+    Ombrix::Screenshot launched;
+    Ombrix::Screenshot sameSeed;
+    Ombrix::Screenshot nextSeed;
+
+private:
+    Ombrix::Screenshot drawHidden(std::uint32_t hiddenSeed) {
+        render();
+        Demo::HiddenMGState(hiddenSeed).render();
+        return Ombrix::Screenshot::take();
+    }
+
+    std::uint32_t seed;
+    int updates = 0;
+    bool clicked = false;
+    int framesSinceClick = 0;
+};
+
+int seededGameLaunchesThatSeedsMiniGame() {
+    OmbrixTest::ChildChecks checks;
+    SeededRun game(10);
+    OmbrixTest::SteppingClock clock(1);
+    checks.expectEqual(Ombrix::detail::runWithClock(&game, clock), 0, "run returns 0");
+    checks.expectEqual(game.launched.getWidth(), 800, "the frame was read back");
+    checks.expect(game.launched.getPixels() == game.sameSeed.getPixels(),
+                  "the launched mini-game shows the seed's layout");
+    checks.expect(game.sameSeed.getPixels() != game.nextSeed.getPixels(),
+                  "another seed shows another layout");
+    return checks.result();
+}
+
+// What the end-to-end play and tools/reliability/faults.sh rely on to replay a known game.
+TEST(Game, ASeededGameLaunchesMiniGamesOfThatSeed) {
+    OMBRIX_EXPECT_IN_OWN_PROCESS(seededGameLaunchesThatSeedsMiniGame);
 }
 
 class GameOverlay : public ::testing::Test {

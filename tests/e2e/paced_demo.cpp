@@ -1,7 +1,8 @@
 // The demo game on a clock that its test moves (tests/e2e/play.sh): the test writes each new
 // time, in milliseconds, on the standard input, and reads it back on the standard output once
 // the window shows that time's frame. Between two, the game stands still. Its mini-game is
-// seeded alike on every run.
+// seeded alike on every run: seed 10, whose circles stand well apart when the game shows them
+// and when Pick begins.
 
 #include "e2e/InputClock.hpp"
 
@@ -11,15 +12,8 @@
 #include <exception>
 #include <iostream>
 
-// Every value of std::random_device, whose one entry point in libstdc++ the linker routes here:
-// the mini-game's seed, the same on every run.
-extern "C" unsigned int __wrap__ZNSt13random_device9_M_getvalEv(void* device);
-extern "C" unsigned int __wrap__ZNSt13random_device9_M_getvalEv(void*) {
-    return 10;
-}
-
 int main(int, char**) {
-    Demo::Game game;
+    Demo::Game game(10);
     OmbrixTest::InputClock clock(std::cin, std::cout);
     try {
         return Ombrix::detail::runWithClock(&game, clock);

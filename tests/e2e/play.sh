@@ -18,20 +18,16 @@ set -euo pipefail
 
 demo="$(realpath "$1")"
 paced="$(realpath "$2")"
-data="$(realpath "$3")"
 shots="${4:+$(realpath "$4")}"
-screen="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/screen.py"
-title="Demo Game - Ombrix Engine"
 launch="[INFO] Launching Mini-Game: Hidden"
 start="$PWD"
-source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)/scratch_run.sh"
-
-# Seconds that only a hung program or X server takes, however busy the machine.
-limit=120
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)/demo_driver.sh"
+driver_data="$(realpath "$3")"
+limit=$driver_limit
 # The engine's step, in milliseconds.
 step=5
 
-fail() {
+driver_fail() {
     echo "FAIL: $*" >&2
     if [[ -f "$work/shot.ppm" ]] && convert "$work/shot.ppm" "$start/ombrix-demo-e2e-failure.png"; then
         echo "last screenshot: $start/ombrix-demo-e2e-failure.png" >&2
@@ -49,31 +45,15 @@ fail() {
     exit 1
 }
 
-log_lines() { sed -E 's/^\[[0-9:]{8}\]//' "$1/ombrix.log"; }
-
-shot() { import -window "$wid" -depth 8 ppm:"$work/shot.ppm"; }
-
 keep() {
     if [[ -n "$shots" ]]; then
         convert "$work/shot.ppm" "$shots/$1.png"
     fi
 }
 
-# holds [REFERENCE] CHECK...: one screenshot; true when screen.py finds every check true.
-holds() {
-    kill -0 "$pid" 2>/dev/null || fail "the demo ended while looking for $*"
-    shot
-    last="$(python3 "$screen" look "$work/shot.ppm" "$@")"
-}
-
-# see [REFERENCE] CHECK...: screenshots until every check holds. The picture the game has drawn
-# stays; only the X server may not have shown it yet.
 see() {
-    local deadline=$((SECONDS + limit))
-    until holds "$@"; do
-        ((SECONDS < deadline)) || fail "no screen with $* within ${limit}s; last: $last"
-    done
-    echo "   $last"
+    driver_wait_screen "$limit" "$@"
+    echo "   $driver_last"
 }
 
 # advance_to MILLISECONDS: moves the paced game's clock there and waits until the game says
@@ -82,12 +62,12 @@ clock=0
 advance_to() {
     clock="$1"
     # In a subshell, so that a game that is gone fails the run instead of killing this shell.
-    (echo "$clock" >&3) 2>/dev/null || fail "the game is gone before ${clock} ms"
+    (echo "$clock" >&3) 2>/dev/null || driver_fail "the game is gone before ${clock} ms"
     local told
     while read -r -t "$limit" told <&4; do
         [[ "${told%$'\r'}" == "$clock" ]] && return 0
     done
-    fail "the game did not reach ${clock} ms"
+    driver_fail "the game did not reach ${clock} ms"
 }
 
 # show MILLISECONDS: the frame of that time on the screen, or the next one. Mesa's software
@@ -107,72 +87,40 @@ step_until() {
     shift 2
     while ((clock < until)); do
         advance_to $((clock + stride))
-        if holds "$@"; then
-            echo "   at ${clock} ms: $last"
+        if driver_screen_holds "$@"; then
+            echo "   at ${clock} ms: $driver_last"
             return 0
         fi
+        driver_alive || driver_fail "the demo ended while looking for $*"
     done
-    fail "no screen with $* up to ${clock} ms; last: $last"
+    driver_fail "no screen with $* up to ${clock} ms; last: $driver_last"
 }
-
-wait_for_log() {
-    local deadline=$((SECONDS + limit))
-    until log_lines "$1" | grep -qxF "$2"; do
-        ((SECONDS < deadline)) || fail "no log line \"$2\" within ${limit}s"
-        sleep 0.1
-    done
-}
-
-# window: the demo's window, once it is shown.
-window() {
-    timeout "$limit" xdotool search --sync --onlyvisible --name "$title" | head -n 1
-}
-
-click() {
-    timeout "$limit" xdotool mousemove --window "$wid" --sync "$1" "$2" ||
-        fail "cannot move the pointer"
-    xdotool click 1
-}
-
-ending=SIGTERM
-if ((${#emulator[@]} > 0)); then
-    ending=Alt+F4
-fi
 
 # end_run: ends the demo as a player would and checks that it ended normally.
 end_run() {
-    echo "-- $ending ends the run normally"
-    if [[ "$ending" == SIGTERM ]]; then
-        kill -TERM "$pid"
-    else
-        timeout "$limit" xdotool windowfocus --sync "$wid" || fail "cannot focus the window"
-        xdotool key alt+F4
-    fi
-    local status=0
-    wait "$pid" || status=$?
-    pid=""
-    ((status == 0)) || fail "exit status $status after $ending"
+    echo "-- the player ends the run"
+    driver_stop "$limit"
+    [[ "$driver_status" == 0 ]] || driver_fail "exit status $driver_status at the end"
 }
 
-# clean_log RUN: one launch line, no error.
+# clean_log: one launch line, no error.
 clean_log() {
     local launches
-    launches="$(log_lines "$1" | grep -cxF "$launch" || true)"
-    ((launches == 1)) || fail "$launches launch lines for one click"
-    if log_lines "$1" | grep -E '^\[(ERROR|FATAL)\]'; then
-        fail "errors in the log"
+    launches="$(driver_log | grep -cxF "$launch" || true)"
+    ((launches == 1)) || driver_fail "$launches launch lines for one click"
+    if driver_log | grep -E '^\[(ERROR|FATAL)\]'; then
+        driver_fail "errors in the log"
     fi
 }
 
 echo "== the game, paced"
-cp -r "$data" "$work/run-paced"
-convert "$data/splash.png" -depth 8 ppm:"$work/splash.ppm"
-cd "$work/run-paced"
+driver_fresh_data run-paced
+convert splash.png -depth 8 ppm:"$work/splash.ppm"
 mkfifo "$work/clock-in" "$work/clock-out"
 "${emulator[@]}" "$paced" <"$work/clock-in" >"$work/clock-out" 2>stderr.txt &
 pid=$!
 exec 3>"$work/clock-in" 4<"$work/clock-out"
-wid="$(window)" && [[ -n "$wid" ]] || fail "no window \"$title\""
+driver_window "$limit"
 
 echo "-- the splash from the first step to the 600th, at 3 s"
 step_until $step 1000 "$work/splash.ppm" "diff<=2"
@@ -190,16 +138,15 @@ echo "-- F2 switches the overlay on and off"
 while ((clock < 4005)); do
     advance_to $((clock + step))
 done
-timeout "$limit" xdotool windowfocus --sync "$wid" || fail "cannot focus the window"
-xdotool key F2
+driver_key F2
 step_until $step 1000 "overlay>=40"
 keep overlay
-xdotool key F2
+driver_key F2
 step_until $step 1000 "overlay=0"
 
 echo "-- a left click on \"Hidden\""
-click 260 300
-wait_for_log . "$launch"
+driver_click 260 300
+driver_wait_log "$limit" "$launch"
 shown=$((clock + step))
 
 echo "-- Show: sixteen circles, one of them red, for five seconds"
@@ -218,9 +165,8 @@ echo "-- Pick: sixteen circles to choose from"
 show $((shown + 15100))
 see "choice=16"
 keep hidden-pick
-centres="$(python3 "$screen" centres "$work/shot.ppm" choice)"
-read -r x y <<<"$centres"
-click "$x" "$y"
+read -r x y <<<"$(driver_choices)"
+driver_click "$x" "$y"
 
 echo "-- Result: the targets in red, the pick marked"
 step_until $step 1000 "choice=0" "white>=50" "red>=1"
@@ -228,33 +174,29 @@ keep hidden-result
 
 end_run
 exec 3>&- 4<&-
-clean_log .
+clean_log
 
 echo "== the real program"
-cp -r "$data" "$work/run"
-cd "$work/run"
-"${emulator[@]}" "$demo" >stdout.txt 2>stderr.txt &
-pid=$!
-wid="$(window)" && [[ -n "$wid" ]] || fail "no window \"$title\""
+driver_fresh_data run
+driver_start "$limit" "$demo"
 echo "-- the menu after the splash"
 see "caption>=100" "credit>=500"
 echo "-- a left click on \"Hidden\""
-click 260 300
-wait_for_log . "$launch"
+driver_click 260 300
+driver_wait_log "$limit" "$launch"
 end_run
-clean_log .
+clean_log
 
 echo "== the real program without splash.png"
-cp -r "$data" "$work/run-nosplash"
-rm "$work/run-nosplash/splash.png"
-cd "$work/run-nosplash"
+driver_fresh_data run-nosplash
+rm splash.png
 status=0
 timeout "$limit" "${emulator[@]}" "$demo" >stdout.txt 2>stderr.txt || status=$?
-((status != 0 && status != 124)) || fail "exit status $status without splash.png"
+((status != 0 && status != 124)) || driver_fail "exit status $status without splash.png"
 # Windows' text streams end the line with CR LF.
-tr -d '\r' <stderr.txt | grep -qxF "Sprite texture can't be null!" || fail "no reason on stderr"
-after="$(log_lines . | grep -A1 -xF "[ERROR] Unable to load texture: splash.png. Reason: no such file" |
+tr -d '\r' <stderr.txt | grep -qxF "Sprite texture can't be null!" || driver_fail "no reason on stderr"
+after="$(driver_log | grep -A1 -xF "[ERROR] Unable to load texture: splash.png. Reason: no such file" |
     sed -n 2p)"
-[[ "$after" == "[FATAL] Sprite texture can't be null!" ]] || fail "the log lacks the two failure lines"
+[[ "$after" == "[FATAL] Sprite texture can't be null!" ]] || driver_fail "the log lacks the two failure lines"
 
 echo "PASS"

@@ -19,7 +19,7 @@ if [ ${#harnesses[@]} -eq 0 ]; then
 fi
 
 if [ -z "${DISPLAY:-}" ]; then
-    source "$root/tools/lib/xvfb.sh"
+    source "$root/tools/platform/xvfb.sh"
     xvfb_command
     exec "${xvfb_run[@]}" "$0" "$seconds" "${harnesses[@]}"
 fi

@@ -46,7 +46,8 @@ std::string repeated(const std::string& part, int times) {
     return text;
 }
 
-// Made by tools/fetch-realworld.sh, except the devices and the two names too long to exist.
+// Made by tools/reliability/fetch-realworld.sh, except the devices and the two names too long to
+// exist.
 const HostilePath paths[] = {
     {"missing", "missing file", [](const std::string& ext) { return hostile("missing" + ext); },
      false},

@@ -5,7 +5,8 @@
 
 namespace OmbrixTest::RealWorld {
 
-/// The folder tools/fetch-realworld.sh fills, the manifest and where results go (set by CMake).
+/// The folder tools/reliability/fetch-realworld.sh fills, the manifest and where results go (set by
+/// CMake).
 std::string cacheDir();
 std::string manifestPath();
 std::string resultsDir();

@@ -1,6 +1,7 @@
 // The loaders over files nobody here made (tests/realworld/inputs.txt, fetched from Debian by
-// tools/fetch-realworld.sh): images against ImageMagick's decoding, fonts against FreeType's
-// own rendering, sounds against sox's decoding. One ctest test per group of the manifest.
+// tools/reliability/fetch-realworld.sh): images against ImageMagick's decoding, fonts against
+// FreeType's own rendering, sounds against sox's decoding. One ctest test per group of the
+// manifest.
 
 #include "realworld/Manifest.hpp"
 #include "realworld/Outcome.hpp"

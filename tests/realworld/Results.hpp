@@ -5,9 +5,10 @@
 
 namespace OmbrixTest::RealWorld {
 
-/// What one ctest test saw, one line per input and expectation, for tools/realworld-table.sh.
-/// A line saying the outcome is unknown goes out before each check, so that a check which
-/// crashes or hangs until ctest's timeout still leaves its row in the table.
+/// What one ctest test saw, one line per input and expectation, for
+/// tools/reliability/realworld-table.sh. A line saying the outcome is unknown goes out before each
+/// check, so that a check which crashes or hangs until ctest's timeout still leaves its row in the
+/// table.
 class Results {
 public:
     /// Starts the file `name`.tsv afresh in the results folder.

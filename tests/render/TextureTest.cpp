@@ -277,7 +277,7 @@ TEST_F(TextureTest, ColourKeyOfAnRgbPngMakesItsPixelsTransparent) {
     }
 }
 
-// Made by tools/make_cmyk_jpeg.sh: four 8 x 8 blocks of known colours, stored as Adobe CMYK.
+// Made by tools/assets/make_cmyk_jpeg.sh: four 8 x 8 blocks of known colours, stored as Adobe CMYK.
 TEST_F(TextureTest, CmykJpegShowsItsColours) {
     const auto texture = Ombrix::Texture::load(OMBRIX_RENDER_FIXTURES "/cmyk.jpg");
     ASSERT_TRUE(texture);

@@ -1,9 +1,8 @@
 #include "support/GlContext.hpp"
 
 #include <Ombrix/core/Application.hpp>
+#include <Ombrix/render/Screenshot.hpp>
 
-#include <algorithm>
-#include <cstddef>
 #include <stdexcept>
 #include <string>
 
@@ -58,20 +57,8 @@ void GlContext::clear(float red, float green, float blue, float alpha) {
 }
 
 Frame GlContext::read() const {
-    Frame frame;
-    frame.width = width;
-    frame.height = height;
-    const auto rowBytes = static_cast<std::size_t>(width) * 4;
-    std::vector<std::uint8_t> bottomUp(rowBytes * height);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    // GL counts rows from the bottom; the player reads them from the top.
-    frame.rgba.resize(bottomUp.size());
-    for (int row = 0; row < height; ++row) {
-        const auto source = bottomUp.begin() + static_cast<std::ptrdiff_t>(rowBytes) * row;
-        std::copy(source, source + static_cast<std::ptrdiff_t>(rowBytes),
-                  frame.rgba.begin() + static_cast<std::ptrdiff_t>(rowBytes) * (height - 1 - row));
-    }
-    return frame;
+    const Ombrix::Screenshot shot = Ombrix::Screenshot::take(width, height);
+    return Frame{shot.getWidth(), shot.getHeight(), shot.getPixels()};
 }
 
 } // namespace OmbrixTest

@@ -1,6 +1,6 @@
 # Sourced by the scripts that start a program on the X display: OMBRIX_EMULATOR as the command
 # that runs it (Wine for a Windows build), a scratch folder in $work, and on exit, however the
-# script ends, the program in $pid killed and the folder removed. Under tools/wine_run.sh, $pid
+# script ends, the program in $pid killed and the folder removed. Under tools/platform/wine_run.sh, $pid
 # is that script and its child wine-run.exe takes the program with it when killed: the child
 # goes first.
 emulator=()

@@ -11,11 +11,9 @@
 #include <Ombrix/log/Log.hpp>
 #include <Ombrix/render/FreeTypeFont.hpp>
 #include <Ombrix/render/Renderer.hpp>
+#include <Ombrix/render/Screenshot.hpp>
 #include <Ombrix/render/Sprite.hpp>
 #include <Ombrix/render/Texture.hpp>
-
-// Only to read the frame back.
-#include <GL/gl.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -96,13 +94,16 @@ public:
     bool failed = false;
 
 private:
-    // Reads the back buffer before the swap; GL's rows run bottom-up.
+    // Reads the frame before the swap.
     void check() {
-        std::vector<std::uint8_t> pixels(std::size_t{4} * width * height);
-        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        const auto at = [&pixels](int x, int y) {
-            const std::size_t i = 4 * (static_cast<std::size_t>(height - 1 - y) * width + x);
-            return Rgb{pixels[i], pixels[i + 1], pixels[i + 2]};
+        const Ombrix::Screenshot shot = Ombrix::Screenshot::take();
+        if (shot.getWidth() != width || shot.getHeight() != height) {
+            fail("the frame read back is not the window's size");
+            return;
+        }
+        const auto at = [&shot](int x, int y) {
+            const auto pixel = shot.at(x, y);
+            return Rgb{pixel[0], pixel[1], pixel[2]};
         };
         checked = true;
 

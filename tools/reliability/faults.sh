@@ -5,25 +5,24 @@
 #    pipe as log file: the reason on stderr and status 1 at once;
 #  - each of the eleven images and the font missing: the failure the game gives that file, and
 #    where nothing handles it, a reason on stderr and a non-zero exit status, never a signal.
-# The mini-game's random device is fixed (fixed_seed.cpp) so that a target can be clicked.
+# Where a target must be clicked, the demo's mini-game is seeded (ombrix-demo-seeded) and its
+# targets replayed (ombrix-hidden-targets).
 #
-#   tools/faults.sh [OUT_DIR]     (default build-reliability/faults: faults.md, one row a case)
+#   tools/reliability/faults.sh [OUT_DIR]     (default build-reliability/faults: faults.md, one row a case)
 #
 # Runs under xvfb-run when there is no display.
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-source "$root/tools/lib/xvfb.sh"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+source "$root/tools/platform/xvfb.sh"
 xvfb_reexec 1024x768x24 "$0" "$@"
 build="$root/build-reliability"
 out="$(realpath -m "${1:-$build/faults}")"
 
-# shellcheck source=tools/lib/demo_driver.sh
-source "$root/tools/lib/demo_driver.sh"
-driver_build "$build" ombrix-demo ombrix-hidden-targets ombrix-fixed-seed
+source "$root/tests/support/demo_driver.sh"
+driver_build "$build" ombrix-demo ombrix-demo-seeded ombrix-hidden-targets
 demo="$build/demo/ombrix-demo"
 seed=4242
 targets="$("$build/tests/ombrix-hidden-targets" "$seed")"
-driver_sandbox
 mkdir -p "$out"
 export SDL_AUDIODRIVER=dummy
 
@@ -137,8 +136,7 @@ missing() {
     driver_fresh_data
     rm "$file"
     if [[ "$stage" == found || "$stage" == wrong ]]; then
-        OMBRIX_SEED="$seed" LD_PRELOAD="$build/tests/libombrix-fixed-seed.so" \
-            driver_start 30 "$demo"
+        driver_start 30 "$build/tests/ombrix-demo-seeded" "$seed"
     elif [[ "$stage" == start ]]; then
         driver_start 0 "$demo"
     else

@@ -10,10 +10,12 @@ packages=(
     libharfbuzz-bin
     libgtest-dev libgmock-dev libbenchmark-dev
     libgl1-mesa-dri xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick python3
+    # The tools' images, plots and report (tools/assets/, tools/reliability/, tools/bench/)
+    python3-pil python3-matplotlib python3-jinja2
     clang libclang-rt-14-dev
-    # The benchmarks' anchors and tools (tools/bench.sh)
+    # The benchmarks' anchors and tools (tools/bench/bench.sh)
     libspdlog-dev libboost-dev libsfml-dev libsdl2-ttf-dev hyperfine valgrind mesa-utils
 )
 
-source "$(dirname "${BASH_SOURCE[0]}")/lib/apt.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/apt.sh"
 apt_install_missing "${packages[@]}"

@@ -4,20 +4,18 @@
 # Fails on any invalid read or write, any definite leak, or an exit status other than 0.
 # Reports of the GL driver and the X libraries are suppressed by tools/memcheck.supp.
 #
-#   tools/memcheck.sh [OUT_DIR]        (default build-reliability/memcheck)
+#   tools/reliability/memcheck.sh [OUT_DIR]        (default build-reliability/memcheck)
 #
 # Runs under xvfb-run when there is no display.
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-source "$root/tools/lib/xvfb.sh"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+source "$root/tools/platform/xvfb.sh"
 xvfb_reexec 1024x768x24 "$0" "$@"
 build="$root/build-reliability"
 out="$(realpath -m "${1:-$build/memcheck}")"
 
-# shellcheck source=tools/lib/demo_driver.sh
-source "$root/tools/lib/demo_driver.sh"
+source "$root/tests/support/demo_driver.sh"
 driver_build "$build" ombrix-demo
-driver_sandbox
 driver_fresh_data
 mkdir -p "$out"
 
@@ -27,7 +25,7 @@ export LP_NUM_THREADS=0
 started="$(date +%s)"
 driver_start 600 valgrind --tool=memcheck --leak-check=full --show-leak-kinds=definite,indirect \
     --errors-for-leak-kinds=definite --keep-debuginfo=yes --num-callers=40 -s \
-    --suppressions="$root/tools/memcheck.supp" --gen-suppressions=all \
+    --suppressions="$root/tools/reliability/memcheck.supp" --gen-suppressions=all \
     --log-file="$out/memcheck.log" "$build/demo/ombrix-demo"
 
 echo "-- the splash, then the menu"

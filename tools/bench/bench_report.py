@@ -1,14 +1,12 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The two Python halves of tools/bench.sh.
 
     bench_report.py describe MACHINE_JSON       notes the machine the run is made on
     bench_report.py report RESULTS_DIR OUTPUT   writes the report from one run's results
 
-The report is tools/bench_report.md.in with this script's figures put in: for every figure the
-median of the run's repetitions, ours, the anchor's and their ratio, with each goal judged. The
-template holds all prose; `$name` takes a figure or a table, and the lines between
-`<!-- if name -->` (or `<!-- if not name -->`) and `<!-- end -->` stay only when the figure
-`name` is true (false). Nothing here fails on a figure.
+The report is the Jinja2 template tools/bench/bench_report.md.j2 with this script's figures put in:
+for every figure the median of the run's repetitions, ours, the anchor's and their ratio, with
+each goal judged. The template holds all prose. Nothing here fails on a figure.
 """
 
 import json
@@ -16,12 +14,13 @@ import os
 import platform
 import re
 import statistics
-import string
 import subprocess
 import sys
 from pathlib import Path
 
-TEMPLATE = Path(__file__).with_name("bench_report.md.in")
+import jinja2
+
+TEMPLATE = Path(__file__).with_name("bench_report.md.j2")
 TIME_UNITS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 # The batch benchmarks' split of the calling thread's CPU per frame, in microseconds.
 PARTS = ("prepare_us", "submit_us")
@@ -187,19 +186,12 @@ def table(header, rows):
 
 
 def render(template, values):
-    """Drops the conditional blocks whose figure says so (blocks nest), then puts the figures
-    in."""
-    kept, keeping = [], []
-    for line in template.splitlines():
-        condition = re.fullmatch(r"<!-- if (not )?(\w+) -->", line.strip())
-        if condition:
-            shown = all(keeping) and bool(values[condition.group(2)]) != bool(condition.group(1))
-            keeping.append(shown)
-        elif line.strip() == "<!-- end -->":
-            keeping.pop()
-        elif all(keeping):
-            kept.append(line)
-    text = string.Template("\n".join(kept)).substitute(values)
+    """The template with the figures put in; a block tag's line leaves no trace, and runs of
+    blank lines that dropped blocks leave become one."""
+    environment = jinja2.Environment(
+        undefined=jinja2.StrictUndefined, trim_blocks=True, lstrip_blocks=True
+    )
+    text = environment.from_string(template).render(values)
     return re.sub(r"\n{3,}", "\n\n", text).strip() + "\n"
 
 

@@ -4,23 +4,21 @@
 # grows by more than 1 MB after the first minute, when the log holds an Error or Fatal line,
 # or when SIGTERM does not end the run with status 0.
 #
-#   tools/soak.sh [SECONDS] [OUT_DIR]   (default 600 and build-reliability/soak: rss.csv,
+#   tools/reliability/soak.sh [SECONDS] [OUT_DIR]   (default 600 and build-reliability/soak: rss.csv,
 #                                        rss.png, summary.txt, ombrix.log)
 #
 # Runs under xvfb-run when there is no display.
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-source "$root/tools/lib/xvfb.sh"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+source "$root/tools/platform/xvfb.sh"
 xvfb_reexec 1024x768x24 "$0" "$@"
 seconds="${1:-600}"
 build="$root/build-reliability"
 out="$(realpath -m "${2:-$build/soak}")"
 growthLimitKb=1024
 
-# shellcheck source=tools/lib/demo_driver.sh
-source "$root/tools/lib/demo_driver.sh"
+source "$root/tests/support/demo_driver.sh"
 driver_build "$build" ombrix-demo
-driver_sandbox
 driver_fresh_data
 mkdir -p "$out"
 
@@ -31,7 +29,7 @@ driver_wait_screen 30 "caption>=100" "credit>=500"
 driver_click 260 300
 driver_wait_log 10 "[INFO] Launching Mini-Game: Hidden"
 
-rss() { awk '/^VmRSS:/ { print $2 }' "/proc/$driver_pid/status"; }
+rss() { awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status"; }
 
 RANDOM=20261215
 echo "seconds,rss_kb" >"$out/rss.csv"
@@ -67,7 +65,7 @@ bad="$(grep -cE '^\[[0-9:]{8}\]\[(ERROR|FATAL)\]' ombrix.log || true)"
     echo "log: $(wc -l <ombrix.log) lines, ${bad} at Error or Fatal"
     echo "exit status after SIGTERM: $status"
 } | tee "$out/summary.txt"
-python3 "$root/tools/plot_rss.py" "$out/rss.csv" "$out/rss.png"
+"$root/tools/reliability/plot_rss.py" "$out/rss.csv" "$out/rss.png"
 
 ((growth <= growthLimitKb)) || driver_fail "the resident set grew by ${growth} kB after the first minute"
 ((bad == 0)) || driver_fail "Error or Fatal lines in the log"

@@ -5,10 +5,10 @@
 # tests' reference, decodes each sound with sox, and makes the hostile paths. Nothing fetched
 # is committed.
 #
-# Usage: tools/fetch-realworld.sh [CACHE]   (default: build-realworld/ in the repository)
+# Usage: tools/reliability/fetch-realworld.sh [CACHE]   (default: build-realworld/ in the repository)
 # A second run with everything present does no network.
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 manifest="$root/tests/realworld/inputs.txt"
 cache="${1:-$root/build-realworld}"
 started=$SECONDS
@@ -209,7 +209,7 @@ done
 # Each sound as sox decodes it: FILE.seconds holds its length, FILE.wav its first half second
 # resampled to the engine's 48,000 Hz stereo, 16-bit, without dither (silence stays 0).
 if [ ${#sound_patterns[@]} -gt 0 ]; then
-    source "$root/tools/lib/apt.sh"
+    source "$root/tools/platform/apt.sh"
     apt_install_missing sox libsox-fmt-all
 fi
 for pattern in "${sound_patterns[@]}"; do

@@ -3,9 +3,9 @@
 # last ctest run left, as Markdown; with --update, writes them into docs/RELIABILITY.md between
 # its "realworld-table" markers instead.
 #
-# Usage: tools/realworld-table.sh [--update] [BUILD]   (default BUILD: build-test)
+# Usage: tools/reliability/realworld-table.sh [--update] [BUILD]   (default BUILD: build-test)
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 update=
 if [ "${1:-}" = --update ]; then
     update=1

@@ -3,14 +3,14 @@
 # the tests (the demo's end-to-end play among them) under Wine, on the same Xvfb and Mesa
 # llvmpipe as the Linux tests. Ends with ctest's summary line.
 #
-#   tools/windows.sh
+#   tools/platform/windows.sh
 #
 # Everything goes under build-windows/: the dependencies' Debian sources and builds, the prefix
 # they are installed into (kept between runs; delete build-windows/ to start afresh), Wine's
 # prefix, and the engine's build in build-windows/ombrix.
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-source "$root/tools/lib/xvfb.sh"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+source "$root/tools/platform/xvfb.sh"
 xvfb_reexec 1280x1024x24 "$0" "$@"
 
 out="$root/build-windows"
@@ -36,7 +36,7 @@ stage() {
 }
 
 stage "packages"
-source "$root/tools/lib/apt.sh"
+source "$root/tools/platform/apt.sh"
 # The -posix compilers (the -win32 ones have no std::thread); Wine draws with the host's GL.
 apt_install_missing \
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev \
@@ -204,14 +204,14 @@ cp "/usr/lib/gcc/$triple/"*-posix/{libstdc++-6,libgcc_s_seh-1}.dll \
     "/usr/$triple/lib/"{libwinpthread-1,zlib1}.dll "$prefix/bin/"
 
 stage "engine, demo and tests"
-# ctest runs each program through tools/wine_run.sh and wine-run.exe: Wine kills a process whose
+# ctest runs each program through tools/platform/wine_run.sh and wine-run.exe: Wine kills a process whose
 # Unix side is still ending half a second after its last Windows thread, and on a busy machine a
 # test that passed would then count as killed.
-"$triple-g++-posix" -O2 -static -o "$out/wine-run.exe" "$root/tools/wine_run.cpp"
+"$triple-g++-posix" -O2 -static -o "$out/wine-run.exe" "$root/tools/platform/wine_run.cpp"
 cmake -S "$root" -B "$build" "${cross[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DOMBRIX_WARNINGS_AS_ERRORS=ON -DOMBRIX_BUILD_DEMO=ON -DOMBRIX_BUILD_TESTS=ON \
     -DOMBRIX_BUILD_BENCH=OFF -DOMBRIX_BUILD_FUZZ=OFF \
-    "-DCMAKE_CROSSCOMPILING_EMULATOR=$root/tools/wine_run.sh;$out/wine-run.exe"
+    "-DCMAKE_CROSSCOMPILING_EMULATOR=$root/tools/platform/wine_run.sh;$out/wine-run.exe"
 cmake --build "$build" -j"$jobs"
 
 stage "Wine"
@@ -223,12 +223,12 @@ export WINEPATH="Z:$prefix/bin"
 # One persistent server for every program of the run, and Wine's helper services and desktop
 # process started now, inside this X server, with their output away from ctest's pipes: a
 # test that started them would never end, as they would hold its output open. The desktop
-# process ends when no program needs it any more; tools/wine_desktop.cpp keeps it.
+# process ends when no program needs it any more; tools/platform/wine_desktop.cpp keeps it.
 mkdir -p "$WINEPREFIX"
 wineserver -p
 trap 'wineserver -k || true' EXIT
 wineboot --init >"$out/wine.log" 2>&1
-"$triple-g++-posix" -O2 -static -o "$out/wine-desktop.exe" "$root/tools/wine_desktop.cpp"
+"$triple-g++-posix" -O2 -static -o "$out/wine-desktop.exe" "$root/tools/platform/wine_desktop.cpp"
 # Its word comes through a pipe: "desktop ready", or the end of the pipe when it failed. How
 # long Wine takes on a busy machine is no sign of anything; the limit only ends a hung start.
 rm -f "$out/wine-desktop.pipe"

@@ -1,11 +1,11 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Draws the sprite sheet of the bunny-mark example: eight 64 x 64 frames of a hop, in a
 4 x 2 grid, left to right then top to bottom, written to data/images/bunnies.png.
 
 The bunny is near-white, so that a tint shows as its own colour. Uses the shapes and the PNG
-writer of tools/make_assets.py; deterministic, standard library only.
+writer of tools/assets/make_assets.py; deterministic.
 
-Usage: python3 tools/make_bunny_sheet.py
+Usage: tools/assets/make_bunny_sheet.py
 """
 
 import math

@@ -3,11 +3,11 @@
 # one of them in one Xvfb/llvmpipe session, ours next to its anchor; then writes
 # docs/PERFORMANCE.md from that run: medians of the repetitions, ratios and the machine.
 #
-#   tools/bench.sh          the full run, about a quarter of an hour
-#   tools/bench.sh --smoke  every benchmark once, briefly, to show that all still build and run;
+#   tools/bench/bench.sh          the full run, about a quarter of an hour
+#   tools/bench/bench.sh --smoke  every benchmark once, briefly, to show that all still build and run;
 #                           the report goes to build-bench/results/ and nothing is judged
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="$root/build-bench"
 results="$build/results"
 
@@ -17,9 +17,9 @@ usage() {
 }
 
 prepare() {
-    "$root/tools/install-deps.sh"
+    "$root/tools/platform/install-deps.sh"
     # Noto Sans CJK for the first draw of 1,000 ideographs.
-    "$root/tools/fetch-realworld.sh"
+    "$root/tools/reliability/fetch-realworld.sh"
     cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DOMBRIX_BUILD_BENCH=ON \
         -DOMBRIX_BUILD_TESTS=OFF -DOMBRIX_BUILD_DEMO=ON -DOMBRIX_WARNINGS_AS_ERRORS=ON
     cmake --build "$build" -j"$(nproc)"
@@ -109,7 +109,7 @@ run_audio() {
 measure() {
     local mode="$1"
     export SDL_AUDIODRIVER=dummy
-    python3 "$root/tools/bench_report.py" describe "$results/machine.json"
+    "$root/tools/bench/bench_report.py" describe "$results/machine.json"
     run_benchmarks "$mode"
     run_startup "$mode"
     run_loop "$mode"
@@ -119,7 +119,7 @@ measure() {
     if [ "$mode" = smoke ]; then
         report="$results/PERFORMANCE.md"
     fi
-    python3 "$root/tools/bench_report.py" report "$results" "$report"
+    "$root/tools/bench/bench_report.py" report "$results" "$report"
     echo "Wrote $report"
 }
 
@@ -133,7 +133,7 @@ case "${1:-}" in
         mode=smoke
     fi
     prepare
-    source "$root/tools/lib/xvfb.sh"
+    source "$root/tools/platform/xvfb.sh"
     # Wide enough for the render benchmarks' two windows side by side.
     xvfb_command 1664x640x24
     exec "${xvfb_run[@]}" "$0" --measure "$mode"

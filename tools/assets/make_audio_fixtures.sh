@@ -4,9 +4,9 @@
 # FLAC and MP3, and each decoded by sox, resampled to the engine's 48,000 Hz stereo, as the
 # tests' reference decode.
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 out="$root/tests/audio/fixtures"
-source "$root/tools/lib/apt.sh"
+source "$root/tools/platform/apt.sh"
 apt_install_missing sox libsox-fmt-all
 
 scratch="$(mktemp -d)"

@@ -1,6 +1,6 @@
 // Prints where the targets of the Hidden mini-game's first turn stand when Pick begins, one
-// "x y" line each, for a game seeded with SEED in the demo's 800 x 600 window. With the demo's
-// random device fixed to the same seed (fixed_seed.cpp), tools/faults.sh can click a target.
+// "x y" line each, for a game seeded with SEED in the demo's 800 x 600 window. With the demo
+// seeded alike (ombrix-demo-seeded), tools/reliability/faults.sh can click a target.
 //
 //   ombrix-hidden-targets SEED
 

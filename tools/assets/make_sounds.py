@@ -7,7 +7,7 @@
 
 Deterministic, standard library only.
 
-Usage: python3 tools/make_sounds.py
+Usage: python3 tools/assets/make_sounds.py
 """
 
 import math
@@ -16,7 +16,7 @@ import struct
 import wave
 
 RATE = 48000
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "sounds")
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "sounds")
 
 
 def pop():

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Runs a Windows program under Wine with the program's own exit status: the emulator through
-# which ctest and the tests' scripts run the cross-built programs (tools/windows.sh sets it).
+# which ctest and the tests' scripts run the cross-built programs (tools/platform/windows.sh sets it).
 # Wine kills a process (SIGKILL) whose Unix side is still ending half a second after its last
 # Windows thread has, so on a busy machine a program that passed could end "killed": the program
-# runs under wine-run.exe (tools/wine_run.cpp), which waits for it through Windows and writes its
+# runs under wine-run.exe (tools/platform/wine_run.cpp), which waits for it through Windows and writes its
 # exit code down before ending itself.
 #
 #   wine_run.sh WINE_RUN_EXE PROGRAM [ARGUMENT...]

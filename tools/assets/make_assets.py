@@ -1,21 +1,20 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Draws the demo game's images and writes them as PNG files under data/.
 
-Standard library only, so it runs on any stock Python 3. Shapes are signed
-distance functions (negative inside, in pixels); a pixel's coverage comes from
-the distance at its centre, which anti-aliases edges analytically. The output
-is deterministic: no randomness beyond a fixed-seed generator, and zlib at a
-fixed level.
+Shapes are signed distance functions (negative inside, in pixels); a pixel's
+coverage comes from the distance at its centre, which anti-aliases edges
+analytically. Pillow writes the PNG files. The output is deterministic: no
+randomness beyond a fixed-seed generator.
 
-Usage: python3 tools/make_assets.py
+Usage: tools/assets/make_assets.py
 """
 
 import math
 import os
-import struct
-import zlib
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+from PIL import Image
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 DATA = os.path.join(ROOT, "data")
 
 FAR = 1e9
@@ -103,47 +102,14 @@ def encode_rows(canvas, with_alpha_channel):
     return rows
 
 
-def filter_rows(rows, bpp):
-    """Per row, picks the cheaper of the Sub and Up filters (PNG types 1, 2)."""
-    out = bytearray()
-    prev = bytes(len(rows[0]))
-    for row in rows:
-        sub = bytes(
-            (row[i] - (row[i - bpp] if i >= bpp else 0)) & 255 for i in range(len(row))
-        )
-        up = bytes((p - q) & 255 for p, q in zip(row, prev))
-
-        def cost(data):
-            return sum(v if v < 128 else 256 - v for v in data)
-
-        if cost(up) < cost(sub):
-            out.append(2)
-            out += up
-        else:
-            out.append(1)
-            out += sub
-        prev = row
-    return bytes(out)
-
-
-def png_chunk(kind, payload):
-    body = kind + payload
-    return struct.pack(">I", len(payload)) + body + struct.pack(">I", zlib.crc32(body))
-
-
 def save_png(canvas, relpath, alpha):
-    """Writes 8-bit truecolour: colour type 6 (RGBA) or 2 (RGB)."""
-    rows = encode_rows(canvas, alpha)
-    bpp = 4 if alpha else 3
-    ihdr = struct.pack(">IIBBBBB", canvas.width, canvas.height, 8, 6 if alpha else 2, 0, 0, 0)
-    data = zlib.compress(filter_rows(rows, bpp), 9)
+    """Writes 8-bit truecolour: RGBA, or RGB without alpha."""
+    mode = "RGBA" if alpha else "RGB"
+    pixels = b"".join(encode_rows(canvas, alpha))
+    image = Image.frombytes(mode, (canvas.width, canvas.height), pixels)
     path = os.path.join(DATA, relpath)
     os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n")
-        f.write(png_chunk(b"IHDR", ihdr))
-        f.write(png_chunk(b"IDAT", data))
-        f.write(png_chunk(b"IEND", b""))
+    image.save(path, optimize=True)
     print("wrote", os.path.relpath(path, ROOT))
 
 

@@ -4,16 +4,16 @@
 # the game on the clock that the play moves (a test program, so the tests are configured).
 # Runs under xvfb-run when there is no display.
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="$root/build-screenshots"
 
-"$root/tools/install-deps.sh"
+"$root/tools/platform/install-deps.sh"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" --target ombrix-demo ombrix-demo-paced -j"$(nproc)"
 
 with_display=()
 if [ -z "${DISPLAY:-}" ]; then
-    source "$root/tools/lib/xvfb.sh"
+    source "$root/tools/platform/xvfb.sh"
     xvfb_command
     with_display=("${xvfb_run[@]}")
 fi

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Ombrix {
+
+/// The pixels drawn so far into the current target (the window, or a render texture between
+/// its begin() and end()), read back before the swap: 8-bit RGBA, row 0 the top row as the
+/// player sees it. For tests, previews and screenshots.
+class Screenshot {
+public:
+    /// The whole window at its current size. Logs one Error line and returns an empty (0 × 0)
+    /// screenshot without a render context (before loadContent()).
+    [[nodiscard]] static Screenshot take();
+    /// The `width` × `height` pixels where a viewport of that size at the origin draws (the
+    /// whole window at that size), as take().
+    [[nodiscard]] static Screenshot take(int width, int height);
+
+    [[nodiscard]] int getWidth() const { return width; }
+    [[nodiscard]] int getHeight() const { return height; }
+    /// Four bytes a pixel, row after row from the top.
+    [[nodiscard]] const std::vector<std::uint8_t>& getPixels() const { return pixels; }
+    /// The pixel at window coordinates `x`, `y`, which must lie inside.
+    [[nodiscard]] std::array<std::uint8_t, 4> at(int x, int y) const;
+
+    /// Writes an opaque PNG, the window's alpha being nothing a player sees. Logs one Error line
+    /// and returns false when it cannot, or when the screenshot is empty.
+    [[nodiscard]] bool saveToFile(const std::string& path) const;
+
+private:
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;
+};
+
+} // namespace Ombrix
