@@ -3,6 +3,13 @@
 
 extern "C" {
 
+#ifdef OMBRIX_NO_LEAK_CHECK_AT_EXIT
+// See tests/CMakeLists.txt: this program's leak check at exit crashes LeakSanitizer itself.
+const char* __asan_default_options() {
+    return "detect_leaks=0";
+}
+#endif
+
 const char* __lsan_default_options() {
     return "suppressions=" OMBRIX_LSAN_SUPPRESSIONS;
 }
