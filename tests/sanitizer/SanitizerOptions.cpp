@@ -5,8 +5,9 @@ extern "C" {
 
 #ifdef OMBRIX_NO_LEAK_CHECK_AT_EXIT
 // See tests/CMakeLists.txt: this program's leak check at exit crashes LeakSanitizer itself.
-const char* __asan_default_options() {
-    return "detect_leaks=0";
+// Unlike detect_leaks=0 in the options, no ASAN_OPTIONS of the environment turns it back on.
+int __lsan_is_turned_off() {
+    return 1;
 }
 #endif
 
