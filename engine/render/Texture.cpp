@@ -57,6 +57,13 @@ std::optional<RowLayout> rowLayout(const SDL_Surface& surface) {
     return RowLayout{rowLength, alignment};
 }
 
+// SDL's error, or a word of our own when the decoder set none (SDL_image's TIFF reader fails so
+// on some damaged files).
+std::string sdlReason() {
+    const std::string error = SDL_GetError();
+    return error.empty() ? "the decoder refused the file without a reason" : error;
+}
+
 } // namespace
 
 Texture::Texture(GLuint id, std::uint32_t width, std::uint32_t height)
@@ -74,9 +81,11 @@ std::shared_ptr<Texture> Texture::load(const std::string& path) {
         gLogger->log(Error, detail::FailureMessage(unable).reason(detail::noGlContext).str());
         return nullptr;
     }
+    // An older error must not stand in for a decoder that fails without a word.
+    SDL_ClearError();
     const ImageFile::SurfacePtr decoded = ImageFile::decode(path);
     if (!decoded) {
-        gLogger->log(Error, detail::FailureMessage(unable).reason(SDL_GetError()).str());
+        gLogger->log(Error, detail::FailureMessage(unable).reason(sdlReason()).str());
         return nullptr;
     }
     if (SDL_SetSurfaceAlphaMod(decoded.get(), 0) == -1) {
@@ -95,7 +104,7 @@ std::shared_ptr<Texture> Texture::load(const std::string& path) {
         // The conversion ignores the alpha modulation set above.
         converted.reset(SDL_ConvertSurfaceFormat(decoded.get(), layout, 0));
         if (!converted) {
-            gLogger->log(Error, detail::FailureMessage(unable).reason(SDL_GetError()).str());
+            gLogger->log(Error, detail::FailureMessage(unable).reason(sdlReason()).str());
             return nullptr;
         }
     }
