@@ -15,17 +15,6 @@ if ((${#emulator[@]} > 0)); then
     text='Héllo, Γειά ñ!'
 fi
 
-fail() {
-    echo "FAIL: $*" >&2
-    for file in stdout.txt stderr.txt ombrix.log; do
-        if [[ -s "$work/run/$file" ]]; then
-            echo "--- $file" >&2
-            cat "$work/run/$file" >&2
-        fi
-    done
-    exit 1
-}
-
 # Each character the keyboard lacks goes on a spare key before the program starts, so that it
 # reads one mapping for the whole run: xdotool would otherwise remap a key for each character
 # as it types it, and a program may read a key with the mapping of the character before.
@@ -47,8 +36,8 @@ print(" ".join(sorted({"U%04X" % ord(c) for c in sys.stdin.read() if ord(c) > 12
     mapped+=("$keycode")
 done
 
-cp -r "$data" "$work/run"
-cd "$work/run"
+cp -r "$data" "$run"
+cd "$run"
 # SDL's X input method turns key presses into text through the locale, as in a desktop session,
 # whose locale is UTF-8; in the bare C locale it gives ASCII alone.
 export LC_ALL=C.UTF-8

@@ -16,17 +16,6 @@ data="$(realpath "$2")"
 shot="${3:+$(realpath -m "$3")}"
 source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)/scratch_run.sh"
 
-fail() {
-    echo "FAIL: $*" >&2
-    for file in stdout.txt stderr.txt ombrix.log; do
-        if [[ -s "$work/run/$file" ]]; then
-            echo "--- $file" >&2
-            cat "$work/run/$file" >&2
-        fi
-    done
-    exit 1
-}
-
 # Seconds that only a hung program or X server takes, however busy the machine.
 limit=120
 
@@ -37,8 +26,8 @@ titled() {
 }
 
 # A copy of data/, so that the example's log lands where no other test writes.
-cp -r "$data" "$work/run"
-cd "$work/run"
+cp -r "$data" "$run"
+cd "$run"
 "${emulator[@]}" "$program" >stdout.txt 2>stderr.txt &
 pid=$!
 

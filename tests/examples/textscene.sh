@@ -15,17 +15,6 @@ data="$(realpath "$2")"
 shot="${3:+$(realpath -m "$3")}"
 source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)/scratch_run.sh"
 
-fail() {
-    echo "FAIL: $*" >&2
-    for file in stdout.txt stderr.txt ombrix.log; do
-        if [[ -s "$work/run/$file" ]]; then
-            echo "--- $file" >&2
-            cat "$work/run/$file" >&2
-        fi
-    done
-    exit 1
-}
-
 # Seconds that only a hung program or X server takes, however busy the machine.
 limit=120
 
@@ -35,8 +24,8 @@ titled() {
         head -n 1
 }
 
-cp -r "$data" "$work/run"
-cd "$work/run"
+cp -r "$data" "$run"
+cd "$run"
 # SDL's X input method turns key presses into text through the locale, as a desktop session's.
 export LC_ALL=C.UTF-8
 "${emulator[@]}" "$program" >stdout.txt 2>stderr.txt &

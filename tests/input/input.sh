@@ -9,19 +9,9 @@ set -euo pipefail
 
 probe="$(realpath "$1")"
 source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)/scratch_run.sh"
+run="$work"
 
-fail() {
-    echo "FAIL: $*" >&2
-    for file in stdout.txt stderr.txt ombrix.log; do
-        if [[ -s "$work/$file" ]]; then
-            echo "--- $file" >&2
-            tr -d '\r' <"$work/$file" >&2
-        fi
-    done
-    exit 1
-}
-
-# expect LINE: waits up to 10 s for the probe to report LINE.
+# expect LINE: waits for the probe to report LINE.
 # Only a hung probe runs into it: a busy machine may be slow, never wrong.
 limit=120
 

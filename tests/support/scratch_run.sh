@@ -2,7 +2,8 @@
 # that runs it (Wine for a Windows build), a scratch folder in $work, and on exit, however the
 # script ends, the program in $pid killed and the folder removed. Under tools/platform/wine_run.sh, $pid
 # is that script and its child wine-run.exe takes the program with it when killed: the child
-# goes first.
+# goes first. The program runs in $run (by default $work/run); fail ends the script with a
+# message and what the program wrote there.
 emulator=()
 read -ra emulator <<<"${OMBRIX_EMULATOR:-}"
 work="$(mktemp -d)"
@@ -15,3 +16,16 @@ cleanup_scratch_run() {
     rm -rf "$work"
 }
 trap cleanup_scratch_run EXIT
+run="$work/run"
+
+fail() {
+    echo "FAIL: $*" >&2
+    local file
+    for file in stdout.txt stderr.txt ombrix.log; do
+        if [[ -s "$run/$file" ]]; then
+            echo "--- $file" >&2
+            tr -d '\r' <"$run/$file" >&2
+        fi
+    done
+    exit 1
+}

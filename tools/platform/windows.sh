@@ -106,24 +106,36 @@ cross=(-DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_PREFIX_PATH="$prefix" "${laun
 
 # build_dependency NAME SOURCE_DIR CMAKE_ARGUMENT...: builds and installs into the prefix once
 # (an interrupted build goes on where it stopped), and again when its arguments change.
+# built NAME ARGUMENT...: whether NAME is installed in the prefix, built with these arguments.
+built() {
+    local name="$1"
+    shift
+    [[ -f "$prefix/built/$name" && "$(cat "$prefix/built/$name")" == "$*" ]]
+}
+# mark_built NAME ARGUMENT...: records that NAME is installed, built with these arguments.
+mark_built() {
+    local name="$1"
+    shift
+    mkdir -p "$prefix/built"
+    printf '%s' "$*" >"$prefix/built/$name"
+}
+
 build_dependency() {
     local name="$1" source="$2"
     shift 2
-    local stamp="$prefix/built/$name"
-    if [[ -f "$stamp" && "$(cat "$stamp")" == "$*" ]]; then
+    if built "$name" "$@"; then
         return 0
     fi
     echo "-- $name"
     local work="$out/deps/$name"
-    if [[ -f "$stamp" ]]; then
+    if [[ -f "$prefix/built/$name" ]]; then
         rm -rf "$work"
     fi
     cmake -S "$source" -B "$work" "${cross[@]}" -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >"$out/deps/$name.log"
     cmake --build "$work" -j"$jobs" >>"$out/deps/$name.log"
     cmake --install "$work" >>"$out/deps/$name.log"
-    mkdir -p "$prefix/built"
-    printf '%s' "$*" >"$stamp"
+    mark_built "$name" "$@"
 }
 
 # build_autotools_dependency NAME SOURCE_DIR CONFIGURE_ARGUMENT...: the same for a dependency
@@ -132,8 +144,7 @@ build_dependency() {
 build_autotools_dependency() {
     local name="$1" source="$2"
     shift 2
-    local stamp="$prefix/built/$name"
-    if [[ -f "$stamp" && "$(cat "$stamp")" == "$*" ]]; then
+    if built "$name" "$@"; then
         return 0
     fi
     echo "-- $name"
@@ -147,8 +158,7 @@ build_autotools_dependency() {
     (cd "$work" && "$source/configure" --host="$triple" --prefix="$prefix" CC="$cc" "$@" \
         >"$out/deps/$name.log" &&
         make -j"$jobs" >>"$out/deps/$name.log" && make install >>"$out/deps/$name.log")
-    mkdir -p "$prefix/built"
-    printf '%s' "$*" >"$stamp"
+    mark_built "$name" "$@"
 }
 
 # unpack PACKAGE: the upstream tree of a source package, unpacked once; prints its directory.
