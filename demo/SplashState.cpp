@@ -18,7 +18,10 @@ SplashState::SplashState(NextState next)
 void SplashState::update(float dt) {
     timeLeft -= dt;
     if (timeLeft < 0.0f) {
-        Ombrix::Application::setState(next());
+        if (!following) {
+            following = next();
+        }
+        Ombrix::Application::setState(*following);
     }
 }
 

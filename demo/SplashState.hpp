@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace Demo {
 
@@ -24,7 +25,8 @@ public:
     ~SplashState() override = default;
 
     /// Counts `dt` off; from the first step that leaves less than nothing, requests the next
-    /// state (again at every further step until the switch takes it).
+    /// state (again at every further step until the switch takes it). The next state is made
+    /// once: a slow frame runs many steps before the switch, and each would load it anew.
     void update(float dt) override;
     void render() override;
 
@@ -34,6 +36,7 @@ private:
     std::shared_ptr<Ombrix::Sprite> sprite;
     float timeLeft = duration;
     NextState next;
+    std::optional<std::shared_ptr<Ombrix::State>> following;
 };
 
 } // namespace Demo

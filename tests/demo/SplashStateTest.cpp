@@ -1,13 +1,19 @@
 #include "demo/SplashState.hpp"
 
+#include "support/ChildChecks.hpp"
 #include "support/GlContext.hpp"
+#include "support/JournalState.hpp"
 #include "support/LogCapture.hpp"
+#include "support/ScriptedApp.hpp"
+#include "support/SteppingClock.hpp"
 #include "support/WorkingCopy.hpp"
 
+#include "engine/core/RunWithClock.hpp"
 #include <Ombrix/core/Application.hpp>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -40,9 +46,10 @@ TEST(SplashState, RequestsTheNextStateFromThe600thStepOfFiveMilliseconds) {
     EXPECT_EQ(requests, 1);
     EXPECT_LT(splash->getTimeLeft(), 0.0f);
 
-    // Until the switch takes it, every further step repeats the request.
+    // Further steps before the switch repeat the request of the state already made.
     splash->update(step);
-    EXPECT_EQ(requests, 2);
+    splash->update(step);
+    EXPECT_EQ(requests, 1);
 }
 
 TEST(SplashState, TimeLeftOfExactlyZeroDoesNotEndIt) {
@@ -57,6 +64,50 @@ TEST(SplashState, TimeLeftOfExactlyZeroDoesNotEndIt) {
     EXPECT_EQ(requests, 0);
     splash.update(step);
     EXPECT_EQ(requests, 1);
+}
+
+// A run of slow frames, each many steps long, so that the splash's time runs out with steps still
+// due before the switch: one menu is made (each would load its images and font), and the
+// splash's request, repeated at each of those steps, wins over one made between them.
+int slowFramesMakeTheNextStateOnce() {
+    OmbrixTest::ChildChecks checks;
+    OmbrixTest::Journal journal;
+    int made = 0;
+    bool detoured = false;
+    std::shared_ptr<SplashState> splash;
+    OmbrixTest::ScriptedApp app;
+    const auto entered = [&journal](const std::string& name) {
+        return std::count(journal.begin(), journal.end(), name + " enter");
+    };
+    app.onLoadContent = [&] {
+        splash = std::make_shared<SplashState>([&] {
+            ++made;
+            auto menu = std::make_shared<OmbrixTest::JournalState>("menu", journal);
+            menu->updateHook = [] { Ombrix::Application::quit(); };
+            return menu;
+        });
+        Ombrix::Application::setState(splash);
+    };
+    // The application updates before the state in each step: this lands between two of the
+    // splash's requests.
+    app.onUpdate = [&](int) {
+        if (!detoured && splash->getTimeLeft() < 0.0f && entered("menu") == 0) {
+            Ombrix::Application::setState(
+                std::make_shared<OmbrixTest::JournalState>("detour", journal));
+            detoured = true;
+        }
+    };
+    OmbrixTest::SteppingClock clock(40);
+    checks.expectEqual(Ombrix::detail::runWithClock(&app, clock), 0, "run returns 0");
+    checks.expect(detoured, "a request came between two of the splash's steps");
+    checks.expectEqual(made, 1, "menus made");
+    checks.expectEqual(entered("menu"), 1, "menu entered");
+    checks.expectEqual(entered("detour"), 0, "detour entered");
+    return checks.result();
+}
+
+TEST(SplashState, SlowFramesMakeTheNextStateOnceAndItsRequestStands) {
+    OMBRIX_EXPECT_IN_OWN_PROCESS(slowFramesMakeTheNextStateOnce);
 }
 
 TEST(SplashState, WithoutItsImageItLogsAndThrows) {
