@@ -1,11 +1,11 @@
 #include "engine/render/GlyphCache.hpp"
 
 #include "engine/render/FontFace.hpp"
+#include "engine/render/RenderContext.hpp"
 #include "engine/render/UnpackGuard.hpp"
 #include <Ombrix/log/Log.hpp>
 
 #include <GL/glew.h>
-#include <SDL.h>
 
 #include <algorithm>
 #include <string>
@@ -54,8 +54,7 @@ std::shared_ptr<GlyphCache> GlyphCache::shared() {
 }
 
 GlyphCache::~GlyphCache() {
-    // Fonts still owned at shut-down are released after the context is gone.
-    if (!textures.empty() && SDL_GL_GetCurrentContext() != nullptr) {
+    if (!textures.empty() && !context.expired()) {
         glDeleteTextures(static_cast<GLsizei>(textures.size()), textures.data());
     }
 }
@@ -77,11 +76,18 @@ const AtlasGlyph& GlyphCache::glyph(const FontFace& face, unsigned int glyph) {
 }
 
 void GlyphCache::makePages() {
+    if (context.expired()) {
+        // The names went with their GL context (or mean something else in a later one).
+        textures.clear();
+    }
     if (textures.size() == static_cast<std::size_t>(atlas.getPageCount())) {
         return;
     }
     const TextureBinding binding;
     const UnpackGuard unpack(GlyphAtlas::pageSize, 1);
+    if (textures.empty()) {
+        context = RenderContext::life();
+    }
     while (textures.size() < static_cast<std::size_t>(atlas.getPageCount())) {
         textures.push_back(createPage(atlas.getTexels(static_cast<int>(textures.size()))));
         ++uploads;

@@ -24,14 +24,15 @@ public:
     GlyphCache() = default;
     GlyphCache(const GlyphCache&) = delete;
     GlyphCache& operator=(const GlyphCache&) = delete;
-    /// Deletes the page textures; makes no GL call once the GL context is gone.
+    /// Deletes the page textures while the render context they were made under lasts.
     ~GlyphCache();
 
     /// Glyph `glyph` of `face`, rasterised on first use. One that cannot be rasterised has
     /// nothing to draw; a warning names it once.
     const AtlasGlyph& glyph(const FontFace& face, unsigned int glyph);
     /// Creates the textures of the pages added since the last call, holding what the pages
-    /// hold now, so that quads may name them before upload().
+    /// hold now, so that quads may name them before upload(). Pages whose textures went with
+    /// an ended render context are made anew, in the current one, from their CPU copy.
     void makePages();
     /// Makes new pages' textures, then copies into each texture the rectangle of its page
     /// written since the last call: one copy per page however many glyphs were added. Both
@@ -47,6 +48,7 @@ public:
 private:
     GlyphAtlas atlas;
     std::vector<unsigned int> textures;
+    std::weak_ptr<const void> context;
     std::uint64_t uploads = 0;
 };
 

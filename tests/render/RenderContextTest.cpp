@@ -6,18 +6,26 @@
 #include "support/TempDir.hpp"
 #include "support/TestTextures.hpp"
 
+#include "engine/render/FontAccess.hpp"
+#include "engine/render/GlyphCache.hpp"
+#include <Ombrix/render/Font.hpp>
 #include <Ombrix/render/FreeTypeFont.hpp>
 #include <Ombrix/render/RenderTexture.hpp>
+#include <Ombrix/render/Renderer.hpp>
+#include <Ombrix/render/Screenshot.hpp>
 #include <Ombrix/render/Shader.hpp>
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -43,6 +51,16 @@ std::shared_ptr<void> linkedShader() {
         throw std::runtime_error("the sprite shader does not build");
     }
     return shader;
+}
+
+// A font that has drawn "A", so that the glyph atlas it shares has a page texture.
+std::shared_ptr<Ombrix::Font> fontThatDrew() {
+    auto font = Ombrix::Font::load("fonts/CabinBold.ttf", 24);
+    if (!font) {
+        throw std::runtime_error("the font does not load");
+    }
+    font->draw(4.0f, 40.0f, "A", {1.0f, 1.0f, 1.0f, 1.0f});
+    return font;
 }
 
 const Kind kinds[] = {
@@ -73,6 +91,12 @@ const Kind kinds[] = {
      },
      [](const std::shared_ptr<void>& object) {
          return static_cast<Ombrix::RenderTexture*>(object.get())->getTexture()->getId();
+     },
+     [](GLuint name) { return glIsTexture(name) == GL_TRUE; }},
+    {"Font's glyph page", [](const OmbrixTest::TempDir&) { return fontThatDrew(); },
+     [](const std::shared_ptr<void>& object) {
+         const auto& font = *static_cast<Ombrix::Font*>(object.get());
+         return static_cast<GLuint>(Ombrix::detail::FontAccess::cache(font)->getTexture(0));
      },
      [](GLuint name) { return glIsTexture(name) == GL_TRUE; }},
 };
@@ -130,6 +154,32 @@ int objectsDeleteTheirNamesWhileItLives() {
 
 TEST(RenderContextDeathTest, ObjectsDeleteTheirNamesWhileItLives) {
     OMBRIX_EXPECT_IN_OWN_PROCESS(objectsDeleteTheirNamesWhileItLives);
+}
+
+// A font kept from one render context into the next draws the same text there: its glyphs come
+// back from the atlas's CPU copy.
+int aFontDrawsTheSameInALaterRenderContext() {
+    ChildChecks checks;
+    const auto frame = [](const Ombrix::Font& font) {
+        Ombrix::Renderer::clear({0.0f, 0.0f, 0.0f, 1.0f});
+        font.draw(4.0f, 40.0f, "Ag", {1.0f, 1.0f, 1.0f, 1.0f});
+        return Ombrix::Screenshot::take().getPixels();
+    };
+    auto first = std::make_unique<Platform>();
+    const std::shared_ptr<Ombrix::Font> font = fontThatDrew();
+    const std::vector<std::uint8_t> before = frame(*font);
+    first.reset();
+
+    const Platform second;
+    const std::vector<std::uint8_t> after = frame(*font);
+    checks.expect(std::count(before.begin(), before.end(), std::uint8_t{255}) > 100,
+                  "the text shows in the first context");
+    checks.expect(after == before, "the text shows the same in the second");
+    return checks.result();
+}
+
+TEST(RenderContextDeathTest, AFontDrawsTheSameInALaterRenderContext) {
+    OMBRIX_EXPECT_IN_OWN_PROCESS(aFontDrawsTheSameInALaterRenderContext);
 }
 
 int oneAtATime() {
