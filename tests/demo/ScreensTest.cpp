@@ -20,9 +20,10 @@
 #include <vector>
 
 // The demo's screens as a player sees them, frame for frame as the loop draws them (the game's
-// render, the state's, the game's post-render), against the frames the demo drew before its
-// drawing moved onto the engine's render path. Everything is fixed: the mini-game's seed, its
-// steps, the clicks, and the overlay's figure (0 outside a run).
+// render, the state's, the game's post-render), against reference frames kept in demo/screens.
+// Everything is fixed: the mini-game's seed, its steps, the clicks, and the overlay's figure (0
+// outside a run). When the art under data/ changes on purpose, the NAME-seen.png files that
+// this test writes are the new references.
 namespace {
 
 using Demo::CircleKind;

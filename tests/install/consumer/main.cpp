@@ -34,7 +34,7 @@ struct Rgb {
 
 // The clear colour, the sprite's opaque centre (images/red.png) and the text colour.
 constexpr Rgb background{26, 51, 77};
-constexpr Rgb spriteCentre{225, 66, 76};
+constexpr Rgb spriteCentre{225, 67, 76};
 constexpr Rgb textColour{0, 255, 0};
 constexpr float spriteX = 16.0f, spriteY = 16.0f, textX = 100.0f, baseline = 76.0f;
 constexpr int textSize = 32;
