@@ -55,9 +55,10 @@ def at(x, y):
 
 
 def ellipse(cx, cy, rx, ry):
-    return lambda draw, grow=0.0, ink=255: draw.ellipse(
-        oval(cx, cy, rx + grow, ry + grow), fill=ink
-    )
+    def shape(draw, grow=0.0, ink=255):
+        draw.ellipse(oval(cx, cy, rx + grow, ry + grow), fill=ink)
+
+    return shape
 
 
 def circle(cx, cy, r):
@@ -86,13 +87,18 @@ def rounded_rect(x0, y0, x1, y1, radius, outline=None):
 
 
 def rect(x0, y0, x1, y1):
-    return lambda draw, grow=0.0, ink=255: draw.rectangle(
-        (S * (x0 - grow), S * (y0 - grow), S * (x1 + grow) - 1, S * (y1 + grow) - 1), fill=ink
-    )
+    def shape(draw, grow=0.0, ink=255):
+        box = (S * (x0 - grow), S * (y0 - grow), S * (x1 + grow) - 1, S * (y1 + grow) - 1)
+        draw.rectangle(box, fill=ink)
+
+    return shape
 
 
 def polygon(points):
-    return lambda draw, grow=0.0, ink=255: draw.polygon([at(x, y) for x, y in points], fill=ink)
+    def shape(draw, grow=0.0, ink=255):
+        draw.polygon([at(x, y) for x, y in points], fill=ink)
+
+    return shape
 
 
 def stroke(points, width):
@@ -280,9 +286,8 @@ class Text:
     """A line of the stroke font as a shape; (left, top) is its ink's top-left corner."""
 
     def __init__(self, text, left, top, cap, stroke_width, tracking):
-        self.left, self.top = left, top
+        self.left = left
         self.right = left + text_width(text, cap, stroke_width, tracking)
-        self.bottom = top + cap + stroke_width
         self.strokes = []
         half = stroke_width / 2.0
         pen, base = left + half, top + half
