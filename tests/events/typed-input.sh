@@ -46,14 +46,7 @@ pid=$!
 
 # Only a hung program runs into it: a busy machine may be slow, never wrong.
 limit=120
-wid=""
-for _ in $(seq 1 $((limit * 10))); do
-    wid="$(xdotool search --onlyvisible --name '^Ombrix typed text$' 2>/dev/null | head -n 1 || true)"
-    [[ -n "$wid" ]] && break
-    kill -0 "$pid" 2>/dev/null || fail "the program ended before its window showed"
-    sleep 0.1
-done
-[[ -n "$wid" ]] || fail "no window within $limit s"
+wid="$(window "$limit" '^Ombrix typed text$')" || fail "no window within $limit s"
 
 sleep 1
 xdotool windowfocus --sync "$wid"

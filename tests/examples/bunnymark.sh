@@ -21,8 +21,7 @@ limit=120
 
 # titled COUNT: the window once its title counts COUNT bunnies.
 titled() {
-    timeout "$limit" xdotool search --sync --onlyvisible --name "^Ombrix bunny mark: $1 bunnies\$" |
-        head -n 1
+    window "$limit" "^Ombrix bunny mark: $1 bunnies\$"
 }
 
 # A copy of data/, so that the example's log lands where no other test writes.

@@ -20,8 +20,7 @@ limit=120
 
 # titled COUNT: the window once its title counts COUNT typed characters.
 titled() {
-    timeout "$limit" xdotool search --sync --onlyvisible --name "^Ombrix text scene: $1 typed\$" |
-        head -n 1
+    window "$limit" "^Ombrix text scene: $1 typed\$"
 }
 
 cp -r "$data" "$run"

@@ -27,7 +27,7 @@ expect() {
 cd "$work"
 "${emulator[@]}" "$probe" >stdout.txt 2>stderr.txt &
 pid=$!
-wid="$(timeout "$limit" xdotool search --sync --onlyvisible --name '^Ombrix input probe$' | head -n 1)" ||
+wid="$(window "$limit" '^Ombrix input probe$')" ||
     fail "no probe window"
 timeout "$limit" xdotool windowfocus --sync "$wid" || fail "cannot focus the probe"
 

@@ -50,8 +50,7 @@ driver_start() {
 
 # driver_window LIMIT: the demo's window, once it shows, in $driver_wid.
 driver_window() {
-    driver_wid="$(timeout "$1" xdotool search --sync --onlyvisible --name "$driver_title" |
-        head -n 1)" && [[ -n "$driver_wid" ]] ||
+    driver_wid="$(window "$1" "$driver_title")" ||
         driver_fail "no window \"$driver_title\" within ${1}s"
 }
 

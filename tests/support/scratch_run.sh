@@ -3,7 +3,7 @@
 # script ends, the program in $pid killed and the folder removed. Under tools/platform/wine_run.sh, $pid
 # is that script and its child wine-run.exe takes the program with it when killed: the child
 # goes first. The program runs in $run (by default $work/run); fail ends the script with a
-# message and what the program wrote there.
+# message and what the program wrote there; window finds the program's window.
 emulator=()
 read -ra emulator <<<"${OMBRIX_EMULATOR:-}"
 work="$(mktemp -d)"
@@ -28,4 +28,25 @@ fail() {
         fi
     done
     exit 1
+}
+
+# window LIMIT TITLE: prints the first visible window whose title matches TITLE (a regular
+# expression) once it shows; fails after LIMIT seconds or once the program in $pid has ended.
+# It asks again and again rather than once with `xdotool search --sync`: other programs on the
+# display make and destroy windows meanwhile, and one destroyed while the search looks at it
+# ends that search with BadWindow.
+window() {
+    local deadline=$((SECONDS + $1)) found
+    while ((SECONDS < deadline)); do
+        found="$(xdotool search --onlyvisible --name "$2" 2>/dev/null | head -n 1 || true)"
+        if [[ -n "$found" ]]; then
+            echo "$found"
+            return 0
+        fi
+        if [[ -n "$pid" ]] && ! kill -0 "$pid" 2>/dev/null; then
+            return 1
+        fi
+        sleep 0.1
+    done
+    return 1
 }
