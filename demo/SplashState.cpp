@@ -21,7 +21,7 @@ void SplashState::update(float dt) {
         if (!following) {
             following = next();
         }
-        Ombrix::Application::setState(*following);
+        Ombrix::Application::setState(following);
     }
 }
 

@@ -5,7 +5,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 namespace Demo {
 
@@ -36,7 +35,7 @@ private:
     std::shared_ptr<Ombrix::Sprite> sprite;
     float timeLeft = duration;
     NextState next;
-    std::optional<std::shared_ptr<Ombrix::State>> following;
+    std::shared_ptr<Ombrix::State> following;
 };
 
 } // namespace Demo
