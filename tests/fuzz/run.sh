@@ -53,11 +53,12 @@ seed() {
     fi
 }
 
-# SDL_image's SVG decoder leaks a block that only a full unwind attributes (see lsan.supp);
-# image decoding allocates little, so the slower unwinder costs the image harness nothing.
+# SDL_image's SVG decoder and SDL_mixer's FLAC loader leak blocks that only a full unwind
+# attributes (see lsan.supp); decoding allocates little, so the slower unwinder costs these
+# harnesses little.
 unwinding() {
     case "$1" in
-    Texture) echo "fast_unwind_on_malloc=0" ;;
+    Texture | Sound) echo "fast_unwind_on_malloc=0" ;;
     *) echo "fast_unwind_on_malloc=1" ;;
     esac
 }
