@@ -17,3 +17,27 @@ if(OMBRIX_BUILD_FUZZ)
     # Coverage feedback from our own code; the harnesses link libFuzzer's main themselves.
     add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
+
+# Mesa unloads its driver when SDL closes the display, before LeakSanitizer's scan at exit; what
+# the driver still references then looks leaked. Every program of a sanitizer build carries a
+# dlclose that keeps libraries loaded, however it is started (ctest, a script, by hand).
+function(ombrix_keep_libraries_loaded)
+    if(NOT OMBRIX_SANITIZE)
+        return()
+    endif()
+    add_library(ombrix-keep-libraries-loaded OBJECT
+        "${PROJECT_SOURCE_DIR}/tests/sanitizer/KeepLibrariesLoaded.cpp")
+    set(directories "${PROJECT_SOURCE_DIR}")
+    while(directories)
+        list(POP_FRONT directories directory)
+        get_property(subdirectories DIRECTORY "${directory}" PROPERTY SUBDIRECTORIES)
+        list(APPEND directories ${subdirectories})
+        get_property(targets DIRECTORY "${directory}" PROPERTY BUILDSYSTEM_TARGETS)
+        foreach(target IN LISTS targets)
+            get_target_property(type ${target} TYPE)
+            if(type STREQUAL "EXECUTABLE")
+                target_link_libraries(${target} PRIVATE ombrix-keep-libraries-loaded)
+            endif()
+        endforeach()
+    endwhile()
+endfunction()

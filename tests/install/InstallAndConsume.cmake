@@ -46,18 +46,13 @@ endfunction()
 # Configures and builds the consumer's CMake project with extra cache settings.
 function(build_game)
     run(${CMAKE_COMMAND} -S "${game}" -B "${build}" ${toolchain}
-        "-DCMAKE_CXX_FLAGS=${CONSUMER_FLAGS}" ${ARGN})
+        "-DCMAKE_CXX_FLAGS=${CONSUMER_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${KEEP_LOADED}" ${ARGN})
     run(${CMAKE_COMMAND} --build "${build}" --config "${CONFIG}" --parallel ${jobs})
 endfunction()
 
 function(play_in directory)
     file(COPY "${DATA_DIR}/images/hidden/red.png" DESTINATION "${directory}/images")
     file(COPY "${DATA_DIR}/fonts/CabinBold.ttf" DESTINATION "${directory}/fonts")
-    if(PRELOAD)
-        # Sanitized: keeps the GL driver loaded for LeakSanitizer's scan at exit.
-        set(ENV{LD_PRELOAD} "${PRELOAD}")
-        set(ENV{ASAN_OPTIONS} "$ENV{ASAN_OPTIONS}:verify_asan_link_order=0")
-    endif()
     # Windows finds a shared engine's DLL beside the program.
     file(GLOB dlls "${step_dir}/prefix/bin/*.dll")
     if(dlls)
@@ -95,8 +90,8 @@ elseif(STEP STREQUAL "pkg-config")
     separate_arguments(flags UNIX_COMMAND "${flags}")
     separate_arguments(consumer_flags UNIX_COMMAND "${CONSUMER_FLAGS}")
     file(MAKE_DIRECTORY "${build}")
-    run("${CXX_COMPILER}" -std=c++17 ${consumer_flags} "${game}/main.cpp" ${flags}
-        -o "${build}/consumer")
+    run("${CXX_COMPILER}" -std=c++17 ${consumer_flags} "${game}/main.cpp" ${KEEP_LOADED}
+        ${flags} -o "${build}/consumer")
     file(COPY "${shaders}/" DESTINATION "${build}/shaders")
     play_in("${build}")
 elseif(STEP STREQUAL "subdirectory")
