@@ -9,10 +9,22 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"
 
-"$root/tools/platform/install-deps.sh"
-"$root/tools/check-format.sh"
+# timed NAME COMMAND...: runs the command as one stage of the run; the times are printed last.
+stage_names=()
+stage_seconds=()
+timed() {
+    local name="$1"
+    shift
+    local start=$SECONDS
+    "$@"
+    stage_names+=("$name")
+    stage_seconds+=($((SECONDS - start)))
+}
+
+timed "install" "$root/tools/platform/install-deps.sh"
+timed "format check" "$root/tools/check-format.sh"
 # Fonts and images from Debian's packages for tests/realworld/ (downloaded once per checkout).
-"$root/tools/reliability/fetch-realworld.sh"
+timed "real-world inputs" "$root/tools/reliability/fetch-realworld.sh"
 
 with_display=()
 if [ -z "${DISPLAY:-}" ]; then
@@ -36,18 +48,26 @@ suite_counts() {
 }
 
 export SDL_AUDIODRIVER=dummy
-run_suite "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-ASAN_OPTIONS=detect_leaks=1 \
+timed "normal build and suite" run_suite "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+export ASAN_OPTIONS=detect_leaks=1
+timed "sanitizer build and suite" \
     run_suite "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DOMBRIX_SANITIZE=ON
+unset ASAN_OPTIONS
 
 # The benchmarks still build and run, each once and briefly; no figure is judged here.
-"$root/tools/bench/bench.sh" --smoke
+timed "benchmarks (smoke)" "$root/tools/bench/bench.sh" --smoke
 
 # Each loader's fuzzer for a minute, seeded from data/; any crash or broken invariant fails.
-"$root/tests/fuzz/run.sh" 60
+timed "fuzzers" "$root/tests/fuzz/run.sh" 60
 
 # The engine, the demo and the tests for Windows, run under Wine on its own Xvfb.
-"$root/tools/platform/windows.sh"
+timed "windows build and suite" "$root/tools/platform/windows.sh"
+
+echo "Stage times on $jobs cores:"
+for i in "${!stage_names[@]}"; do
+    printf '  %-28s %5d s\n' "${stage_names[$i]}" "${stage_seconds[$i]}"
+done
+printf '  %-28s %5d s\n' "total" "$SECONDS"
 
 # Every suite's ctest results, last, so that a run that executed no test is plain to see.
 read -r normal_total normal_failed <<<"$(suite_counts "$root/build-test")"

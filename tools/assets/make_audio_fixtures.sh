@@ -7,7 +7,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 out="$root/tests/audio/fixtures"
 source "$root/tools/platform/apt.sh"
-apt_install_missing sox libsox-fmt-all
+apt_install_current sox libsox-fmt-all
 
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs, with apt-get, whatever the build, the demo and the tests need and is missing.
+# Installs, with apt-get, whatever the build, the demo and the tests need, at the archive's
+# current versions.
 set -euo pipefail
 
 packages=(
@@ -9,7 +10,9 @@ packages=(
     # HarfBuzz's hb-shape and hb-view: the text tests' oracle
     libharfbuzz-bin
     libgtest-dev libgmock-dev libbenchmark-dev
-    libgl1-mesa-dri xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick python3
+    # Mesa whole, so that every part of the driver is the archive's current one
+    libgl1-mesa-dri libglx-mesa0 libegl-mesa0 libgbm1 libglapi-mesa
+    xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick python3
     # The tools' images, plots and report (tools/assets/, tools/reliability/, tools/bench/)
     python3-pil python3-matplotlib python3-jinja2
     clang libclang-rt-14-dev
@@ -18,4 +21,4 @@ packages=(
 )
 
 source "$(dirname "${BASH_SOURCE[0]}")/apt.sh"
-apt_install_missing "${packages[@]}"
+apt_install_current "${packages[@]}"

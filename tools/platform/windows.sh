@@ -38,7 +38,7 @@ stage() {
 stage "packages"
 source "$root/tools/platform/apt.sh"
 # The -posix compilers (the -win32 ones have no std::thread); Wine draws with the host's GL.
-apt_install_missing \
+apt_install_current \
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev \
     wine wine64 libgl1 libgl1-mesa-dri \
     cmake make tar xz-utils googletest libglm-dev \

@@ -210,7 +210,7 @@ done
 # resampled to the engine's 48,000 Hz stereo, 16-bit, without dither (silence stays 0).
 if [ ${#sound_patterns[@]} -gt 0 ]; then
     source "$root/tools/platform/apt.sh"
-    apt_install_missing sox libsox-fmt-all
+    apt_install_current sox libsox-fmt-all
 fi
 for pattern in "${sound_patterns[@]}"; do
     for file in "$files"/$pattern; do
