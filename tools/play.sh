@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the demo and starts it from data/.
+# Installs its packages at their current versions, builds the demo and starts it from data/.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
