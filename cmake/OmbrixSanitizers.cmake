@@ -19,10 +19,10 @@ if(OMBRIX_BUILD_FUZZ)
 endif()
 
 # Mesa unloads its driver when SDL closes the display, before LeakSanitizer's scan at exit; what
-# the driver still references then looks leaked. Every program of a sanitizer build carries a
-# dlclose that keeps libraries loaded, however it is started (ctest, a script, by hand).
+# the driver still references then looks leaked. Every program of a sanitizer or fuzzing build
+# carries a dlclose that keeps libraries loaded, however it is started (ctest, a script, by hand).
 function(ombrix_keep_libraries_loaded)
-    if(NOT OMBRIX_SANITIZE)
+    if(NOT (OMBRIX_SANITIZE OR OMBRIX_BUILD_FUZZ))
         return()
     endif()
     add_library(ombrix-keep-libraries-loaded OBJECT
