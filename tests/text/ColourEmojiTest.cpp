@@ -114,6 +114,37 @@ TEST_P(ColourEmoji, PlainTextBesideItKeepsItsColour) {
     EXPECT_TRUE(log.lines().empty()) << log.lines().front();
 }
 
+// Sequences the emoji font joins into one glyph (flags, a skin tone) take one emoji's room, as
+// the font's own substitutions make them, and draw in colour at the text's size too.
+TEST_P(ColourEmoji, SequencesDrawAsOneGlyph) {
+    struct Sequence {
+        std::string utf8;
+        bool vivid; // drawn mostly in saturated colours
+    };
+    const int one = main->getTextWidth(grin);
+    ASSERT_GT(one, 0);
+    for (const Sequence& sequence : {
+             Sequence{"\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7", true}, // French flag
+             Sequence{"\xF0\x9F\x8F\xB3\xEF\xB8\x8F\xE2\x80\x8D\xF0\x9F\x8C\x88",
+                      true},                                      // rainbow flag, with a ZWJ
+             Sequence{"\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", false}, // thumbs up, medium skin
+         }) {
+        SCOPED_TRACE(sequence.utf8);
+        EXPECT_NEAR(main->getTextWidth(sequence.utf8), one, 1 + one / 8);
+        const ColourInk ink =
+            ColourInk::of(draw(sequence.utf8, {1.0f, 1.0f, 1.0f, 1.0f}), 0, 1 << 20);
+        ASSERT_GT(ink.lit, 0);
+        if (sequence.vivid) {
+            EXPECT_GE(ink.saturated, ink.lit / 4);
+        } else {
+            // Skin: red over green over blue, not grey.
+            EXPECT_GT(ink.red, ink.green * 1.1);
+            EXPECT_GT(ink.green, ink.blue * 1.1);
+        }
+    }
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+}
+
 const Case cases[] = {
     {"NotoBehindCabin12", &notoEmoji, 12, false},  {"NotoBehindCabin24", &notoEmoji, 24, false},
     {"NotoBehindCabin48", &notoEmoji, 48, false},  {"NotoFirst24", &notoEmoji, 24, true},
