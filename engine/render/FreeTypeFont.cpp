@@ -4,6 +4,7 @@
 #include "engine/render/GreyBitmap.hpp"
 #include "engine/render/QuadProgram.hpp"
 #include "engine/render/RenderContext.hpp"
+#include "engine/render/StrikeSizes.hpp"
 #include "engine/render/UnpackGuard.hpp"
 #include <Ombrix/log/Log.hpp>
 #include <Ombrix/render/FreeTypeFont.hpp>
@@ -65,25 +66,6 @@ bool oversized(long width, long rows, int maxExtent, const std::string& path) {
                    std::to_string(FreeTypeFont::maxGlyphEms) + " em",
                path);
     return true;
-}
-
-// The pixel height FreeType matches against the strikes of a bitmap font for `size` points at
-// 96 dpi: the 26.6 height rounded to whole pixels.
-long requestedPixels(int size) {
-    return ((size * 64L * 96 + 36) / 72 + 32) / 64;
-}
-
-// "10 px (7.5 pt), 12 px (9 pt)": the strikes of a bitmap font, which FreeType takes only at
-// their own pixel height.
-std::string strikeSizes(FT_Face face) {
-    static const char* const quarters[] = {"", ".25", ".5", ".75"};
-    std::string sizes;
-    for (int i = 0; i < face->num_fixed_sizes; ++i) {
-        const long pixels = (face->available_sizes[i].y_ppem + 32) / 64;
-        sizes += (i == 0 ? "" : ", ") + std::to_string(pixels) + " px (" +
-                 std::to_string(pixels * 3 / 4) + quarters[pixels % 4] + " pt)";
-    }
-    return sizes;
 }
 
 constexpr FT_ULong firstPrintable = 0x20;
@@ -212,8 +194,8 @@ std::shared_ptr<FreeTypeFont> FreeTypeFont::load(const std::string& path, int si
         error != 0) {
         std::string reason;
         if (error == FT_Err_Invalid_Pixel_Size && face->num_fixed_sizes > 0) {
-            reason = "no bitmap of " + std::to_string(requestedPixels(size)) +
-                     " px; the font has " + strikeSizes(face.get());
+            reason = "no bitmap of " + std::to_string(detail::requestedPixels(size)) +
+                     " px; the font has " + detail::strikeSizes(face.get());
         }
         logFailure("Error loading font file: " + errorText(error), path, reason);
         return nullptr;

@@ -5,8 +5,17 @@
 
 namespace Ombrix::detail {
 
-GlyphAtlas::Page::Page()
-    : packer(pageSize, pageSize), texels(static_cast<std::size_t>(pageSize) * pageSize, 0) {}
+namespace {
+
+std::size_t texelBytes(bool colour) {
+    return colour ? 4 : 1;
+}
+
+} // namespace
+
+GlyphAtlas::Page::Page(bool colour)
+    : colour(colour), packer(pageSize, pageSize),
+      texels(static_cast<std::size_t>(pageSize) * pageSize * texelBytes(colour), 0) {}
 
 GlyphAtlas::Key GlyphAtlas::key(std::uint32_t face, unsigned int glyph) {
     return (static_cast<Key>(face) << 32) | glyph;
@@ -29,10 +38,13 @@ const AtlasGlyph& GlyphAtlas::add(Key key, const GlyphBitmap& bitmap) {
         std::optional<ShelfPacker::Spot> spot;
         int page = 0;
         for (; page < getPageCount() && !spot; ++page) {
-            spot = pages[static_cast<std::size_t>(page)].packer.insert(width, height);
+            Page& candidate = pages[static_cast<std::size_t>(page)];
+            if (candidate.colour == bitmap.isColour()) {
+                spot = candidate.packer.insert(width, height);
+            }
         }
         if (!spot) {
-            pages.emplace_back();
+            pages.emplace_back(bitmap.isColour());
             spot = pages.back().packer.insert(width, height);
             page = getPageCount();
         }
@@ -41,17 +53,26 @@ const AtlasGlyph& GlyphAtlas::add(Key key, const GlyphBitmap& bitmap) {
         glyph.y = spot->y + padding;
         glyph.width = bitmap.width;
         glyph.height = bitmap.rows;
-        write(pages[static_cast<std::size_t>(glyph.page)], glyph, bitmap.coverage);
+        write(pages[static_cast<std::size_t>(glyph.page)], glyph,
+              bitmap.isColour() ? bitmap.rgba : bitmap.coverage);
     }
     return glyphs.insert_or_assign(key, glyph).first->second;
 }
 
 std::size_t GlyphAtlas::getPageBytes() const {
-    return pages.size() * static_cast<std::size_t>(pageSize) * pageSize;
+    std::size_t bytes = 0;
+    for (const Page& page : pages) {
+        bytes += page.texels.size();
+    }
+    return bytes;
 }
 
 const std::uint8_t* GlyphAtlas::getTexels(int page) const {
     return pages.at(static_cast<std::size_t>(page)).texels.data();
+}
+
+bool GlyphAtlas::isColour(int page) const {
+    return pages.at(static_cast<std::size_t>(page)).colour;
 }
 
 std::vector<DirtyRect> GlyphAtlas::takeDirty() {
@@ -71,12 +92,14 @@ std::vector<DirtyRect> GlyphAtlas::takeDirty() {
 }
 
 void GlyphAtlas::write(Page& page, const AtlasGlyph& glyph,
-                       const std::vector<std::uint8_t>& coverage) {
+                       const std::vector<std::uint8_t>& texels) {
+    const std::size_t bytes = texelBytes(page.colour);
     for (int row = 0; row < glyph.height; ++row) {
-        std::memcpy(page.texels.data() + static_cast<std::size_t>(glyph.y + row) * pageSize +
-                        static_cast<std::size_t>(glyph.x),
-                    coverage.data() + static_cast<std::size_t>(row) * glyph.width,
-                    static_cast<std::size_t>(glyph.width));
+        std::memcpy(page.texels.data() + (static_cast<std::size_t>(glyph.y + row) * pageSize +
+                                          static_cast<std::size_t>(glyph.x)) *
+                                             bytes,
+                    texels.data() + static_cast<std::size_t>(row) * glyph.width * bytes,
+                    static_cast<std::size_t>(glyph.width) * bytes);
     }
     page.left = std::min(page.left, glyph.x);
     page.top = std::min(page.top, glyph.y);

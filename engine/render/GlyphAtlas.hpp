@@ -35,7 +35,8 @@ struct DirtyRect {
 /// The CPU side of the glyph atlas: square pages of pageSize texels, packed glyph by glyph as
 /// they are first used; a glyph that fits no page opens a new one, so none is ever dropped.
 /// Each page keeps its texels, so that the GL side copies one rectangle per page however many
-/// glyphs were added since, without erasing the ones between them.
+/// glyphs were added since, without erasing the ones between them. Coverage glyphs go on pages
+/// of one byte a texel, colour glyphs on pages of premultiplied RGBA.
 class GlyphAtlas {
 public:
     /// 1024 texels, the largest 2D texture every OpenGL 4.0 driver must take.
@@ -55,17 +56,21 @@ public:
 
     [[nodiscard]] int getPageCount() const { return static_cast<int>(pages.size()); }
     [[nodiscard]] std::size_t getGlyphCount() const { return glyphs.size(); }
-    /// Bytes of the pages: one byte per texel. Their textures hold as many again.
+    /// Bytes of the pages: one byte per texel, four on colour pages. Their textures hold as
+    /// many again.
     [[nodiscard]] std::size_t getPageBytes() const;
-    /// A page's texels, row after row of pageSize bytes; what no glyph covers is 0.
+    /// A page's texels, row after row of pageSize texels; what no glyph covers is 0.
     [[nodiscard]] const std::uint8_t* getTexels(int page) const;
+    /// True for a page of colour glyphs: RGBA texels, premultiplied.
+    [[nodiscard]] bool isColour(int page) const;
     /// For each page written since the last call, in page order, the smallest rectangle around
     /// what was written.
     [[nodiscard]] std::vector<DirtyRect> takeDirty();
 
 private:
     struct Page {
-        Page();
+        explicit Page(bool colour);
+        bool colour;
         ShelfPacker packer;
         std::vector<std::uint8_t> texels;
         // Written since the last takeDirty(): [left, right) x [top, bottom); empty when left
@@ -76,7 +81,7 @@ private:
         int bottom = 0;
     };
 
-    void write(Page& page, const AtlasGlyph& glyph, const std::vector<std::uint8_t>& coverage);
+    void write(Page& page, const AtlasGlyph& glyph, const std::vector<std::uint8_t>& texels);
 
     std::unordered_map<Key, AtlasGlyph> glyphs;
     std::vector<Page> pages;

@@ -26,7 +26,7 @@ private:
 };
 
 // Holding `texels`, read with unpack rows a page long.
-GLuint createPage(const std::uint8_t* texels) {
+GLuint createPage(const std::uint8_t* texels, bool colour) {
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
@@ -34,6 +34,11 @@ GLuint createPage(const std::uint8_t* texels) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (colour) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GlyphAtlas::pageSize, GlyphAtlas::pageSize, 0,
+                     GL_RGBA, GL_UNSIGNED_BYTE, texels);
+        return name;
+    }
     const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
     glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, GlyphAtlas::pageSize, GlyphAtlas::pageSize, 0, GL_RED,
@@ -89,7 +94,8 @@ void GlyphCache::makePages() {
         context = RenderContext::life();
     }
     while (textures.size() < static_cast<std::size_t>(atlas.getPageCount())) {
-        textures.push_back(createPage(atlas.getTexels(static_cast<int>(textures.size()))));
+        const auto page = static_cast<int>(textures.size());
+        textures.push_back(createPage(atlas.getTexels(page), atlas.isColour(page)));
         ++uploads;
     }
 }
@@ -105,11 +111,13 @@ void GlyphCache::upload() {
     const UnpackGuard unpack(GlyphAtlas::pageSize, 1);
     for (const DirtyRect& rect : dirty) {
         glBindTexture(GL_TEXTURE_2D, textures[static_cast<std::size_t>(rect.page)]);
-        const std::uint8_t* first = atlas.getTexels(rect.page) +
-                                    static_cast<std::size_t>(rect.y) * GlyphAtlas::pageSize +
-                                    static_cast<std::size_t>(rect.x);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, rect.x, rect.y, rect.width, rect.height, GL_RED,
-                        GL_UNSIGNED_BYTE, first);
+        const bool colour = atlas.isColour(rect.page);
+        const std::uint8_t* first =
+            atlas.getTexels(rect.page) + (static_cast<std::size_t>(rect.y) * GlyphAtlas::pageSize +
+                                          static_cast<std::size_t>(rect.x)) *
+                                             (colour ? 4 : 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, rect.x, rect.y, rect.width, rect.height,
+                        colour ? GL_RGBA : GL_RED, GL_UNSIGNED_BYTE, first);
         ++uploads;
     }
 }

@@ -12,9 +12,9 @@ class FontFace;
 
 /// The glyph atlas every font shares, with one GL texture per page. Glyphs are rasterised
 /// and packed on the CPU when first asked for; upload() copies the new ones into the pages'
-/// textures, which a batch does once per flush. The textures hold coverage alone (one byte per
-/// texel) and read as (1, 1, 1, coverage), so that they draw through the sprite batch's program,
-/// tinted, like any texture.
+/// textures, which a batch does once per flush. The textures of coverage pages hold one byte per
+/// texel and read as (1, 1, 1, coverage), so that they draw through the sprite batch's program,
+/// tinted, like any texture; those of colour pages hold premultiplied RGBA.
 class GlyphCache {
 public:
     /// The cache of the fonts alive, made when the first one needs it and released with the

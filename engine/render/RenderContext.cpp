@@ -30,6 +30,8 @@ RenderContext::RenderContext()
             "Failed to create shader for FreeTypeFont!", false, true}),
       text({"shaders/spriteBatch.vert", "shaders/textBatch.frag",
             "Failed to create shader for text!", true, false}),
+      colourText({"shaders/spriteBatch.vert", "shaders/colourText.frag",
+                  "Failed to create shader for colour text!", true, false}),
       targets{Target{nullptr, {0, 0}, std::nullopt}} {
     if (openContext != nullptr) {
         throw std::logic_error("a render context is open already");

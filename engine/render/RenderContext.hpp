@@ -52,6 +52,8 @@ public:
     [[nodiscard]] QuadProgram& fontProgram() { return font; }
     /// The batch's program for glyph pages: it draws only the glyphs' own pixels.
     [[nodiscard]] QuadProgram& textProgram() { return text; }
+    /// The same for pages of colour glyphs, which keep their own colours.
+    [[nodiscard]] QuadProgram& colourTextProgram() { return colourText; }
     [[nodiscard]] QuadStream& stream() { return quads; }
 
     /// The current target's projection (its pixels, origin at the top left, y downwards) times
@@ -97,6 +99,7 @@ private:
     QuadProgram batch;
     QuadProgram font;
     QuadProgram text;
+    QuadProgram colourText;
     QuadStream quads;
     std::optional<BlendMode> chosen;
     std::vector<Target> targets;

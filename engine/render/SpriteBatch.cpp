@@ -150,7 +150,8 @@ void SpriteBatch::drawGlyphs(const Font& font, float x, float y, const std::stri
     const std::array<std::uint8_t, 4> tint = {unitByte(colour.r), unitByte(colour.g),
                                               unitByte(colour.b), unitByte(colour.a)};
     for (const detail::GlyphQuad& glyph : glyphQuads) {
-        QuadVertex* corner = nextQuad(cache, cache->getTexture(glyph.page), true);
+        QuadVertex* corner = nextQuad(cache, cache->getTexture(glyph.page), true,
+                                      cache->getAtlas().isColour(glyph.page));
         corner[0] = {glyph.left, glyph.top, glyph.u0, glyph.v0, tint};
         corner[1] = {glyph.left, glyph.bottom, glyph.u0, glyph.v1, tint};
         corner[2] = {glyph.right, glyph.bottom, glyph.u1, glyph.v1, tint};
@@ -159,12 +160,12 @@ void SpriteBatch::drawGlyphs(const Font& font, float x, float y, const std::stri
 }
 
 QuadVertex* SpriteBatch::nextQuad(const std::shared_ptr<const void>& owner, unsigned int texture,
-                                  bool glyphs) {
+                                  bool glyphs, bool colour) {
     if (quads == QuadStream::maxQuads) {
         flush();
     }
     if (runs.empty() || runs.back().texture != texture) {
-        runs.push_back({owner, texture, glyphs, quads, 0});
+        runs.push_back({owner, texture, glyphs, colour, quads, 0});
     }
     ++runs.back().count;
     const auto needed = static_cast<std::size_t>(quads + 1) * 4;
@@ -192,10 +193,11 @@ void SpriteBatch::flush() {
         const detail::QuadProgram* current = nullptr;
         for (std::size_t i = 0; i < runs.size() && first >= 0; ++i) {
             const Run& run = runs[i];
-            // Sprites and glyph pages each have their program; one whose build failed draws
-            // nothing.
+            // Sprites, glyph pages and colour glyph pages each have their program; one whose
+            // build failed draws nothing.
             detail::QuadProgram& program =
-                run.glyphs ? render->textProgram() : render->batchProgram();
+                !run.glyphs ? render->batchProgram()
+                            : (run.colour ? render->colourTextProgram() : render->textProgram());
             if (&program != current) {
                 if (program.use(*render) == 0) {
                     continue;

@@ -6,6 +6,7 @@
 #include "realworld/Manifest.hpp"
 #include "realworld/Outcome.hpp"
 #include "realworld/Results.hpp"
+#include "support/ColourInk.hpp"
 #include "support/GlContext.hpp"
 #include "support/LogCapture.hpp"
 #include "support/ReferenceFont.hpp"
@@ -16,6 +17,7 @@
 #include "support/files/WavFile.hpp"
 
 #include <Ombrix/audio/Audio.hpp>
+#include <Ombrix/render/Font.hpp>
 #include <Ombrix/render/FreeTypeFont.hpp>
 #include <Ombrix/render/Texture.hpp>
 
@@ -101,6 +103,9 @@ std::string describe(const std::string& token) {
         }
         if (kind == "refused-or-draws") {
             return "refused with FreeType's error, or draws text, at " + sizeList(sizes);
+        }
+        if (kind == "colour") {
+            return "an emoji draws in colour, as high as FreeType's scaled, at " + sizeList(sizes);
         }
         return "refused with an Error line at " + sizeList(sizes);
     }
@@ -418,6 +423,46 @@ Outcome checkStrikeError(const Input& input, const std::vector<int>& sizes, LogC
     return outcome;
 }
 
+// An emoji font through Font: loads at every size without a line, and a grinning face draws in
+// colour, not grey, as high as FreeType's colour glyph scaled to the size.
+Outcome checkColour(const Input& input, const std::vector<int>& sizes, GlContext& gl,
+                    LogCapture& log) {
+    using OmbrixTest::ColourInk;
+    Outcome outcome{true, ""};
+    for (const int points : sizes) {
+        log.clear();
+        const auto font = Ombrix::Font::load(input.path, points);
+        const auto reference = ColourInk::reference(input.path, points, 0x1F600);
+        std::string seen;
+        bool fine = false;
+        if (!font) {
+            seen = "refused: " + logged(log, input.path);
+        } else if (!reference) {
+            seen = "FreeType gives no colour glyph";
+        } else {
+            gl.resize(GlContext::maxWidth, GlContext::maxHeight);
+            gl.clear(0.0f, 0.0f, 0.0f);
+            font->draw(16.0f, static_cast<float>(16 + points * 96 / 72 * 5 / 4), "\xF0\x9F\x98\x80",
+                       {1.0f, 1.0f, 1.0f, 1.0f});
+            const ColourInk ink = ColourInk::of(gl.read(), 0, GlContext::maxWidth);
+            const int height = ink.lit > 0 ? ink.box.bottom - ink.box.top + 1 : 0;
+            const int expected = reference->box.bottom + 1;
+            fine = log.lines().empty() && ink.lit > 0 && ink.saturated >= ink.lit / 3 &&
+                   std::abs(height - expected) <= 2 + expected / 20;
+            seen = std::to_string(height) + " px high (FreeType's " + std::to_string(expected) +
+                   "), " + std::to_string(ink.lit > 0 ? ink.saturated * 100 / ink.lit : 0) +
+                   "% of it in colour";
+            if (!log.lines().empty()) {
+                seen += ", logs " + log.lines().front();
+            }
+        }
+        outcome.asExpected = outcome.asExpected && fine;
+        outcome.seen +=
+            (outcome.seen.empty() ? "" : "; ") + std::to_string(points) + " pt: " + seen;
+    }
+    return outcome;
+}
+
 Outcome checkSizeError(const Input& input, const std::vector<int>& sizes, LogCapture& log) {
     Outcome outcome{true, ""};
     for (const int points : sizes) {
@@ -515,6 +560,9 @@ protected:
         }
         if (kind == "strike-error") {
             return checkStrikeError(input, sizes, log);
+        }
+        if (kind == "colour") {
+            return checkColour(input, sizes, gl, log);
         }
         return checkSizeError(input, sizes, log);
     }

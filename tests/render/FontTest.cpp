@@ -1,6 +1,7 @@
 #include "render/RenderFixture.hpp"
 #include "support/TempDir.hpp"
 #include "support/TextPicture.hpp"
+#include "support/files/BdfFontFile.hpp"
 #include "support/files/FileContents.hpp"
 #include "support/files/OpenTypeFontFile.hpp"
 #include "support/files/PngFile.hpp"
@@ -116,7 +117,16 @@ INSTANTIATE_TEST_SUITE_P(
                         OmbrixTest::writeFile(path, "this is not a font, though long enough");
                         return path;
                     },
-                    24, "unknown file format"}),
+                    24, "unknown file format"},
+        // A font of monochrome strikes alone is not scaled (pixel fonts blur): the line says
+        // which sizes it has.
+        LoadFailure{"BitmapFontWithoutTheSize",
+                    [](const TempDir& dir) {
+                        const std::string path = dir.file("strike.bdf");
+                        OmbrixTest::writeBdfFont(path);
+                        return path;
+                    },
+                    24, "invalid pixel size: no bitmap of 32 px; the font has 16 px (12 pt)"}),
     [](const ::testing::TestParamInfo<LoadFailure>& info) { return info.param.name; });
 
 TEST_F(FontTest, LoadsAtEverySizeFreeTypeFontTakesWithoutAGlCall) {

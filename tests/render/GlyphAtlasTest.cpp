@@ -130,4 +130,38 @@ TEST(GlyphAtlas, KeepsGlyphsWithoutInkOffThePages) {
     EXPECT_EQ(atlas.add(GlyphAtlas::key(1, 5), bitmap(GlyphAtlas::maxExtent, 5, 1)).page, 0);
 }
 
+TEST(GlyphAtlas, KeepsColourGlyphsOnRgbaPagesOfTheirOwn) {
+    GlyphAtlas atlas;
+    GlyphBitmap colour;
+    colour.width = 2;
+    colour.rows = 2;
+    colour.rgba = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130, 140, 150, 160};
+    const AtlasGlyph grey = atlas.add(GlyphAtlas::key(1, 1), bitmap(3, 3, 7));
+    const AtlasGlyph emoji = atlas.add(GlyphAtlas::key(2, 1), colour);
+    const AtlasGlyph greyAgain = atlas.add(GlyphAtlas::key(1, 2), bitmap(3, 3, 9));
+    ASSERT_EQ(atlas.getPageCount(), 2);
+    EXPECT_EQ(grey.page, 0);
+    EXPECT_EQ(greyAgain.page, 0);
+    EXPECT_EQ(emoji.page, 1);
+    EXPECT_FALSE(atlas.isColour(0));
+    EXPECT_TRUE(atlas.isColour(1));
+    const std::size_t texels =
+        static_cast<std::size_t>(GlyphAtlas::pageSize) * GlyphAtlas::pageSize;
+    EXPECT_EQ(atlas.getPageBytes(), texels * 5);
+    // Rows of RGBA texels, as the bitmap gave them.
+    const std::uint8_t* page = atlas.getTexels(1);
+    for (int row = 0; row < 2; ++row) {
+        const std::size_t at =
+            (static_cast<std::size_t>(emoji.y + row) * GlyphAtlas::pageSize + emoji.x) * 4;
+        EXPECT_TRUE(std::equal(page + at, page + at + 8, colour.rgba.begin() + row * 8));
+    }
+    EXPECT_EQ(atlas.getTexels(0)[static_cast<std::size_t>(grey.y) * GlyphAtlas::pageSize + grey.x],
+              7);
+    const std::vector<DirtyRect> dirty = atlas.takeDirty();
+    ASSERT_EQ(dirty.size(), 2u);
+    EXPECT_EQ(dirty[1].page, 1);
+    EXPECT_EQ(dirty[1].width, 2);
+    EXPECT_EQ(dirty[1].height, 2);
+}
+
 } // namespace

@@ -35,7 +35,8 @@ struct QuadVertex;
 /// allocates nothing; it holds no GL object. Its program, shared by all batches, is built from
 /// "shaders/spriteBatch.vert" and "shaders/spriteBatch.frag" by the first flush; text draws with
 /// "shaders/spriteBatch.vert" and "shaders/textBatch.frag", which keep to the glyphs' own pixels
-/// in every blend mode.
+/// in every blend mode, and colour glyphs (emoji) with "shaders/colourText.frag", which keeps
+/// their own colours and takes only the alpha of the text's colour.
 class SpriteBatch {
 public:
     /// How one draw cuts, places and colours its quad.
@@ -90,6 +91,7 @@ private:
         std::shared_ptr<const void> owner;
         unsigned int texture;
         bool glyphs; // a page of the glyph atlas
+        bool colour; // a page of colour glyphs
         int first;
         int count;
     };
@@ -99,7 +101,7 @@ private:
     /// Room for one more quad of `texture`, in a run of its own unless the last run has it;
     /// returns the quad's four vertices.
     detail::QuadVertex* nextQuad(const std::shared_ptr<const void>& owner, unsigned int texture,
-                                 bool glyphs);
+                                 bool glyphs, bool colour = false);
     void flush();
 
     std::vector<detail::QuadVertex> vertices;
