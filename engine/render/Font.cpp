@@ -109,6 +109,33 @@ int Font::getLineHeight() const {
     return face->getLineHeight();
 }
 
+int Font::getAscent() const {
+    return face->getAscent();
+}
+
+int Font::getDescent() const {
+    return face->getDescent();
+}
+
+glm::vec4 Font::getTextBounds(const std::string& utf8) const {
+    std::vector<detail::GlyphQuad> quads;
+    detail::FontAccess::layout(*this, 0.0f, 0.0f, utf8, quads);
+    if (quads.empty()) {
+        return {0.0f, 0.0f, 0.0f, 0.0f};
+    }
+    float left = quads.front().left;
+    float top = quads.front().top;
+    float right = quads.front().right;
+    float bottom = quads.front().bottom;
+    for (const detail::GlyphQuad& quad : quads) {
+        left = std::min(left, quad.left);
+        top = std::min(top, quad.top);
+        right = std::max(right, quad.right);
+        bottom = std::max(bottom, quad.bottom);
+    }
+    return {left, top, right - left, bottom - top};
+}
+
 void Font::draw(float x, float y, const std::string& utf8, const glm::vec4& colour) const {
     detail::RenderContext* render = detail::RenderContext::require("Font::draw");
     if (render == nullptr) {

@@ -145,8 +145,13 @@ std::unique_ptr<FontFace> FontFace::open(const std::string& path, int points, st
     opened->path = path;
     opened->id = nextId++;
     const int em = (points * 96 + 71) / 72;
-    opened->lineHeight = std::max(
-        1, static_cast<int>(std::lround(face->size->metrics.height * opened->strikeScale / 64.0)));
+    const auto scaled = [&opened](FT_Pos metric) {
+        return static_cast<int>(
+            std::lround(static_cast<double>(metric) * opened->strikeScale / 64.0));
+    };
+    opened->lineHeight = std::max(1, scaled(face->size->metrics.height));
+    opened->ascent = scaled(face->size->metrics.ascender);
+    opened->descent = scaled(-face->size->metrics.descender);
     opened->maxExtent = Font::maxGlyphEms * em;
     return opened;
 }

@@ -45,6 +45,10 @@ public:
     [[nodiscard]] const std::string& getPath() const { return path; }
     [[nodiscard]] hb_font_t* getShaper() const { return shaper.get(); }
     [[nodiscard]] int getLineHeight() const { return lineHeight; }
+    /// Pixels from the baseline up to the top of the tallest glyphs, and down to the bottom of
+    /// the deepest, as the font declares them.
+    [[nodiscard]] int getAscent() const { return ascent; }
+    [[nodiscard]] int getDescent() const { return descent; }
     /// True when the font maps `codePoint` to a glyph.
     [[nodiscard]] bool has(char32_t codePoint) const;
 
@@ -76,6 +80,8 @@ private:
     std::string path;
     std::uint32_t id = 0;
     int lineHeight = 0;
+    int ascent = 0;
+    int descent = 0;
     int maxExtent = 0;
     // The requested em over the strike's, for a face of bitmap strikes taken at another size;
     // else 1.

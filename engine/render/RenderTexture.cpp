@@ -84,13 +84,13 @@ std::shared_ptr<RenderTexture> RenderTexture::create(int width, int height) {
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     auto colour = std::make_shared<Texture>(id, static_cast<std::uint32_t>(width),
                                             static_cast<std::uint32_t>(height));
+    // Clamped: a sampled edge must not bleed in from the opposite one.
+    colour->setRepeated(false);
     if (glGetError() == GL_OUT_OF_MEMORY) {
         return refused("out of memory for " + std::to_string(width) + " x " +
                        std::to_string(height) + " pixels");

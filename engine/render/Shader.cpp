@@ -1,12 +1,16 @@
 #include "engine/core/RegularFile.hpp"
 #include "engine/log/FailureMessage.hpp"
+#include "engine/render/BatchShader.hpp"
 #include "engine/render/CurrentContext.hpp"
 #include "engine/render/RenderContext.hpp"
 #include <Ombrix/log/Log.hpp>
 #include <Ombrix/render/Shader.hpp>
+#include <Ombrix/render/Texture.hpp>
 
 #include <GL/glew.h>
+#include <glm/gtc/type_ptr.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <vector>
 
@@ -176,6 +180,122 @@ GLint Shader::getUniformLocation(const std::string& name) {
         gLogger->log(Error, "Uniform not found: " + name);
     }
     return location;
+}
+
+std::shared_ptr<Shader> Shader::loadFragment(const std::string& path) {
+    const std::string unable = "Error loading shader: " + path;
+    if (!detail::hasGlContext()) {
+        gLogger->log(Error, detail::FailureMessage(unable).reason(detail::noGlContext).str());
+        return nullptr;
+    }
+    std::string source;
+    if (const std::string why = read(path, source); !why.empty()) {
+        gLogger->log(Error, detail::FailureMessage(unable).reason(why).str());
+        return nullptr;
+    }
+    return detail::BatchShader::build(source);
+}
+
+std::shared_ptr<Shader> Shader::fromFragmentSource(const std::string& glsl) {
+    return detail::BatchShader::build(glsl);
+}
+
+GLint Shader::settable(const std::string& name, GLint& previous) {
+    GLint location = -1;
+    if (const auto found = uniforms.find(name); found != uniforms.end()) {
+        location = found->second;
+    } else {
+        const bool linked = program != 0 && !context.expired() && detail::hasGlContext();
+        location = linked ? glGetUniformLocation(program, name.c_str()) : -1;
+        uniforms.emplace(name, location);
+        if (location == -1) {
+            gLogger->log(Warning, "Shader::setUniform: the program has no uniform \"" + name +
+                                      "\" (unused uniforms are compiled away)");
+        }
+    }
+    if (location == -1 || context.expired() || !detail::hasGlContext()) {
+        return -1;
+    }
+    glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
+    glUseProgram(program);
+    return location;
+}
+
+namespace {
+
+// Sets one uniform through `set` while the shader's program is current, then puts the
+// previous program back.
+template <typename Set> void setThrough(GLint location, GLint previous, Set set) {
+    if (location == -1) {
+        return;
+    }
+    set(location);
+    glUseProgram(static_cast<GLuint>(previous));
+}
+
+} // namespace
+
+void Shader::setUniform(const std::string& name, float value) {
+    GLint previous = 0;
+    setThrough(settable(name, previous), previous,
+               [value](GLint location) { glUniform1f(location, value); });
+}
+
+void Shader::setUniform(const std::string& name, int value) {
+    GLint previous = 0;
+    setThrough(settable(name, previous), previous,
+               [value](GLint location) { glUniform1i(location, value); });
+}
+
+void Shader::setUniform(const std::string& name, const glm::vec2& value) {
+    GLint previous = 0;
+    setThrough(settable(name, previous), previous,
+               [&value](GLint location) { glUniform2fv(location, 1, glm::value_ptr(value)); });
+}
+
+void Shader::setUniform(const std::string& name, const glm::vec3& value) {
+    GLint previous = 0;
+    setThrough(settable(name, previous), previous,
+               [&value](GLint location) { glUniform3fv(location, 1, glm::value_ptr(value)); });
+}
+
+void Shader::setUniform(const std::string& name, const glm::vec4& value) {
+    GLint previous = 0;
+    setThrough(settable(name, previous), previous,
+               [&value](GLint location) { glUniform4fv(location, 1, glm::value_ptr(value)); });
+}
+
+void Shader::setUniform(const std::string& name, const glm::mat4& value) {
+    GLint previous = 0;
+    setThrough(settable(name, previous), previous, [&value](GLint location) {
+        glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(value));
+    });
+}
+
+void Shader::setUniform(const std::string& name, const std::shared_ptr<Texture>& texture) {
+    GLint previous = 0;
+    const GLint location = settable(name, previous);
+    if (location == -1) {
+        return;
+    }
+    auto found =
+        std::find_if(textures.begin(), textures.end(),
+                     [&name](const TextureUniform& uniform) { return uniform.name == name; });
+    if (found == textures.end()) {
+        GLint units = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &units);
+        const int unit = static_cast<int>(textures.size()) + 1;
+        if (unit >= units) {
+            gLogger->log(Warning, "Shader::setUniform: no texture unit left for \"" + name +
+                                      "\" (the driver has " + std::to_string(units) + ")");
+            glUseProgram(static_cast<GLuint>(previous));
+            return;
+        }
+        textures.push_back({name, unit, nullptr});
+        found = std::prev(textures.end());
+    }
+    found->texture = texture;
+    setThrough(location, previous, [unit = found->unit](GLint at) { glUniform1i(at, unit); });
 }
 
 } // namespace Ombrix

@@ -1,9 +1,11 @@
+#include "engine/render/BatchShader.hpp"
 #include "engine/render/FontAccess.hpp"
 #include "engine/render/GlyphCache.hpp"
 #include "engine/render/QuadStream.hpp"
 #include "engine/render/RenderContext.hpp"
 #include <Ombrix/log/Log.hpp>
 #include <Ombrix/render/Font.hpp>
+#include <Ombrix/render/Shader.hpp>
 #include <Ombrix/render/SpriteBatch.hpp>
 #include <Ombrix/render/Texture.hpp>
 
@@ -14,6 +16,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace Ombrix {
 namespace {
@@ -164,8 +168,8 @@ QuadVertex* SpriteBatch::nextQuad(const std::shared_ptr<const void>& owner, unsi
     if (quads == QuadStream::maxQuads) {
         flush();
     }
-    if (runs.empty() || runs.back().texture != texture) {
-        runs.push_back({owner, texture, glyphs, colour, quads, 0});
+    if (runs.empty() || runs.back().texture != texture || runs.back().shader != shader) {
+        runs.push_back({owner, texture, glyphs, colour, shader, quads, 0});
     }
     ++runs.back().count;
     const auto needed = static_cast<std::size_t>(quads + 1) * 4;
@@ -173,6 +177,17 @@ QuadVertex* SpriteBatch::nextQuad(const std::shared_ptr<const void>& owner, unsi
         vertices.resize(std::max(needed, vertices.size() * 2));
     }
     return vertices.data() + static_cast<std::size_t>(quads++) * 4;
+}
+
+void SpriteBatch::setShader(const std::shared_ptr<Shader>& newShader) {
+    if (newShader && !detail::BatchShader::drawsBatches(*newShader)) {
+        gLogger->log(Error, "SpriteBatch::setShader: the shader is no batch stage (make it with "
+                            "Shader::loadFragment or Shader::fromFragmentSource); drawing with "
+                            "the engine's own");
+        shader.reset();
+        return;
+    }
+    shader = newShader;
 }
 
 void SpriteBatch::end() {
@@ -190,27 +205,45 @@ void SpriteBatch::flush() {
         const BindingsRestorer restorer;
         QuadStream& stream = render->stream();
         const int first = stream.upload(vertices.data(), quads);
-        const detail::QuadProgram* current = nullptr;
+        const void* current = nullptr;
+        // Units a game's shader binds textures to, with what they held before.
+        std::vector<std::pair<int, int>> units;
         for (std::size_t i = 0; i < runs.size() && first >= 0; ++i) {
             const Run& run = runs[i];
-            // Sprites, glyph pages and colour glyph pages each have their program; one whose
-            // build failed draws nothing.
-            detail::QuadProgram& program =
-                !run.glyphs ? render->batchProgram()
-                            : (run.colour ? render->colourTextProgram() : render->textProgram());
-            if (&program != current) {
-                if (program.use(*render) == 0) {
-                    continue;
+            if (run.shader) {
+                if (run.shader.get() != current) {
+                    if (current == nullptr) {
+                        render->applyBlendMode();
+                    }
+                    detail::BatchShader::use(*run.shader, *render, units);
+                    current = run.shader.get();
                 }
-                if (current == nullptr) {
-                    render->applyBlendMode();
+            } else {
+                // Sprites, glyph pages and colour glyph pages each have their program; one
+                // whose build failed draws nothing.
+                detail::QuadProgram& program =
+                    !run.glyphs
+                        ? render->batchProgram()
+                        : (run.colour ? render->colourTextProgram() : render->textProgram());
+                if (&program != current) {
+                    if (program.use(*render) == 0) {
+                        continue;
+                    }
+                    if (current == nullptr) {
+                        render->applyBlendMode();
+                    }
+                    current = &program;
                 }
-                current = &program;
             }
             glBindTexture(GL_TEXTURE_2D, run.texture);
             stream.draw(first + run.first, run.count);
             ++drawCalls;
         }
+        for (const auto& [unit, texture] : units) {
+            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+            glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
+        }
+        glActiveTexture(GL_TEXTURE0);
     }
     runs.clear();
     glyphCaches.clear();

@@ -1,67 +1,40 @@
 #include "engine/log/FailureMessage.hpp"
 #include "engine/render/CurrentContext.hpp"
-#include "engine/render/ImageFile.hpp"
 #include "engine/render/RenderContext.hpp"
 #include "engine/render/UnpackGuard.hpp"
+#include "engine/render/UploadableImage.hpp"
 #include <Ombrix/log/Log.hpp>
+#include <Ombrix/render/Image.hpp>
 #include <Ombrix/render/Texture.hpp>
 
 #include <GL/glew.h>
-#include <SDL.h>
-
-#include <optional>
 
 namespace Ombrix {
 namespace {
 
-// Only the depth and the presence of alpha decide whether an image can be uploaded: 24 bits
-// without alpha or 32 with it. 0 means unsupported.
-GLenum uploadFormat(const SDL_PixelFormat& format) {
-    if (format.BitsPerPixel == 24 && format.Amask == 0) {
-        return GL_RGB;
-    }
-    if (format.BitsPerPixel == 32 && format.Amask != 0) {
-        return GL_RGBA;
-    }
-    return 0;
+constexpr const char* noContextForCall = "no OpenGL context yet: call it in loadContent() or later";
+
+GLuint newTexture() {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    return id;
 }
 
-// The byte order GL is given: R, G, B (, A), as the decoder lays out PNG images. Other images
-// (BMP, TGA and ICO come as B, G, R bytes or as words with alpha on top) are converted to it,
-// and so is an image with a colour key, whose key pixels get alpha 0 on the way.
-Uint32 uploadLayout(SDL_Surface& surface, GLenum format) {
-    if (format == GL_RGB && !SDL_HasColorKey(&surface)) {
-        return SDL_PIXELFORMAT_RGB24;
-    }
-    return SDL_PIXELFORMAT_RGBA32;
+GLint largestTexture() {
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    return largest;
 }
 
-struct RowLayout {
-    GLint rowLength;
-    GLint alignment;
-};
-
-// GL steps from row to row by the row length in bytes rounded up to the alignment. The pair
-// that lands on the surface's pitch, if there is one: SDL pads rows to 4 bytes, other decoders
-// pack them tightly.
-std::optional<RowLayout> rowLayout(const SDL_Surface& surface) {
-    const int pixelBytes = surface.format->BytesPerPixel;
-    const int rowLength = surface.pitch / pixelBytes;
-    int alignment = 8;
-    while (surface.pitch % alignment != 0) {
-        alignment /= 2;
+// Clears what earlier calls left, so that the check after one call sees that call's error.
+void clearGlErrors() {
+    while (glGetError() != GL_NO_ERROR) {
     }
-    if (surface.pitch - rowLength * pixelBytes >= alignment) {
-        return std::nullopt;
-    }
-    return RowLayout{rowLength, alignment};
-}
-
-// SDL's error, or a word of our own when the decoder set none (SDL_image's TIFF reader fails so
-// on some damaged files).
-std::string sdlReason() {
-    const std::string error = SDL_GetError();
-    return error.empty() ? "the decoder refused the file without a reason" : error;
 }
 
 } // namespace
@@ -81,52 +54,154 @@ std::shared_ptr<Texture> Texture::load(const std::string& path) {
         gLogger->log(Error, detail::FailureMessage(unable).reason(detail::noGlContext).str());
         return nullptr;
     }
-    // An older error must not stand in for a decoder that fails without a word.
-    SDL_ClearError();
-    const ImageFile::SurfacePtr decoded = ImageFile::decode(path);
-    if (!decoded) {
-        gLogger->log(Error, detail::FailureMessage(unable).reason(sdlReason()).str());
+    const detail::UploadableImage image = detail::UploadableImage::decode(path);
+    using Failure = detail::UploadableImage::Failure;
+    switch (image.failure) {
+    case Failure::Unreadable:
+        gLogger->log(Error, detail::FailureMessage(unable).reason(image.reason).str());
         return nullptr;
-    }
-    if (SDL_SetSurfaceAlphaMod(decoded.get(), 0) == -1) {
+    case Failure::AlphaModulation:
         gLogger->log(Error, unable + ", surface alpha error.");
         return nullptr;
-    }
-    const GLenum format = uploadFormat(*decoded->format);
-    if (format == 0) {
+    case Failure::Format:
         gLogger->log(Error, unable + ", format error!");
         return nullptr;
+    case Failure::None:
+        break;
     }
-    const Uint32 layout = uploadLayout(*decoded, format);
-    ImageFile::SurfacePtr converted;
-    if (decoded->format->format != layout || SDL_HasColorKey(decoded.get()) ||
-        !rowLayout(*decoded)) {
-        // The conversion ignores the alpha modulation set above.
-        converted.reset(SDL_ConvertSurfaceFormat(decoded.get(), layout, 0));
-        if (!converted) {
-            gLogger->log(Error, detail::FailureMessage(unable).reason(sdlReason()).str());
-            return nullptr;
-        }
-    }
-    const SDL_Surface& image = converted ? *converted : *decoded;
-
-    GLuint id = 0;
-    glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const SDL_Surface& surface = *image.surface;
+    const GLuint id = newTexture();
     {
-        // A converted surface has SDL's own rows, padded to 4 bytes.
-        const RowLayout rows = rowLayout(image).value_or(RowLayout{0, 4});
-        const detail::UnpackGuard unpack(rows.rowLength, rows.alignment);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.w, image.h, 0,
-                     layout == SDL_PIXELFORMAT_RGB24 ? GL_RGB : GL_RGBA, GL_UNSIGNED_BYTE,
-                     image.pixels);
+        const detail::UnpackGuard unpack(image.rowLength, image.alignment);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, surface.w, surface.h, 0,
+                     image.rgb ? GL_RGB : GL_RGBA, GL_UNSIGNED_BYTE, surface.pixels);
     }
-    return std::make_shared<Texture>(id, static_cast<std::uint32_t>(image.w),
-                                     static_cast<std::uint32_t>(image.h));
+    return std::make_shared<Texture>(id, static_cast<std::uint32_t>(surface.w),
+                                     static_cast<std::uint32_t>(surface.h));
+}
+
+std::shared_ptr<Texture> Texture::create(const Image& image) {
+    const std::string unable = "Unable to create texture";
+    if (!detail::hasGlContext()) {
+        gLogger->log(Error, detail::FailureMessage(unable).reason(noContextForCall).str());
+        return nullptr;
+    }
+    if (image.getWidth() < 1 || image.getHeight() < 1) {
+        gLogger->log(Error, detail::FailureMessage(unable).reason("the image is empty").str());
+        return nullptr;
+    }
+    const GLint largest = largestTexture();
+    if (image.getWidth() > largest || image.getHeight() > largest) {
+        gLogger->log(Error, detail::FailureMessage(unable)
+                                .reason("the image is " + std::to_string(image.getWidth()) + " x " +
+                                        std::to_string(image.getHeight()) +
+                                        " pixels; the driver's largest texture is " +
+                                        std::to_string(largest) + " pixels a side")
+                                .str());
+        return nullptr;
+    }
+    const GLuint id = newTexture();
+    clearGlErrors();
+    {
+        const detail::UnpackGuard unpack(0, 4);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.getWidth(), image.getHeight(), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, image.getPixels());
+    }
+    if (glGetError() == GL_OUT_OF_MEMORY) {
+        glDeleteTextures(1, &id);
+        gLogger->log(
+            Error, detail::FailureMessage(unable).reason("the driver has no memory for it").str());
+        return nullptr;
+    }
+    return std::make_shared<Texture>(id, static_cast<std::uint32_t>(image.getWidth()),
+                                     static_cast<std::uint32_t>(image.getHeight()));
+}
+
+bool Texture::update(const Image& image, int x, int y) {
+    const std::string unable = "Unable to update texture";
+    if (context.expired() || !detail::hasGlContext()) {
+        gLogger->log(Error, detail::FailureMessage(unable).reason(noContextForCall).str());
+        return false;
+    }
+    const auto fits = [](int start, int size, std::uint32_t limit) {
+        return start >= 0 && size >= 0 &&
+               static_cast<std::int64_t>(start) + size <= static_cast<std::int64_t>(limit);
+    };
+    if (!fits(x, image.getWidth(), width) || !fits(y, image.getHeight(), height)) {
+        gLogger->log(Error, detail::FailureMessage(unable)
+                                .reason("a " + std::to_string(image.getWidth()) + " x " +
+                                        std::to_string(image.getHeight()) + " image at (" +
+                                        std::to_string(x) + ", " + std::to_string(y) +
+                                        ") does not fit in " + std::to_string(width) + " x " +
+                                        std::to_string(height))
+                                .str());
+        return false;
+    }
+    if (image.getWidth() == 0 || image.getHeight() == 0) {
+        return true;
+    }
+    glBindTexture(GL_TEXTURE_2D, id);
+    {
+        const detail::UnpackGuard unpack(0, 4);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, image.getWidth(), image.getHeight(), GL_RGBA,
+                        GL_UNSIGNED_BYTE, image.getPixels());
+    }
+    if (mipmapped) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+    }
+    return true;
+}
+
+void Texture::setFilter(TextureFilter newFilter) {
+    filter = newFilter;
+    applyFilter();
+}
+
+void Texture::applyFilter() const {
+    if (context.expired() || !detail::hasGlContext()) {
+        return;
+    }
+    const bool nearest = filter == TextureFilter::Nearest;
+    // Mipmap levels are always blended between, so that a shrinking sprite does not pop.
+    GLint minifying = nearest ? GL_NEAREST : GL_LINEAR;
+    if (mipmapped) {
+        minifying = nearest ? GL_NEAREST_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_LINEAR;
+    }
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minifying);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, nearest ? GL_NEAREST : GL_LINEAR);
+}
+
+void Texture::setRepeated(bool newRepeated) {
+    repeated = newRepeated;
+    if (context.expired() || !detail::hasGlContext()) {
+        return;
+    }
+    const GLint wrap = repeated ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+}
+
+bool Texture::generateMipmaps() {
+    const std::string unable = "Unable to generate mipmaps";
+    if (context.expired() || !detail::hasGlContext()) {
+        gLogger->log(Error, detail::FailureMessage(unable).reason(noContextForCall).str());
+        return false;
+    }
+    glBindTexture(GL_TEXTURE_2D, id);
+    clearGlErrors();
+    glGenerateMipmap(GL_TEXTURE_2D);
+    const GLenum error = glGetError();
+    if (error != GL_NO_ERROR) {
+        gLogger->log(Error, detail::FailureMessage(unable)
+                                .reason("OpenGL refused them (error " + std::to_string(error) + ")")
+                                .str());
+        return false;
+    }
+    mipmapped = true;
+    applyFilter();
+    return true;
 }
 
 } // namespace Ombrix

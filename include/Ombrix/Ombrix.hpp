@@ -23,6 +23,7 @@
 #include <Ombrix/log/Logger.hpp>
 #include <Ombrix/render/Font.hpp>
 #include <Ombrix/render/FreeTypeFont.hpp>
+#include <Ombrix/render/Image.hpp>
 #include <Ombrix/render/RenderTexture.hpp>
 #include <Ombrix/render/Renderer.hpp>
 #include <Ombrix/render/Screenshot.hpp>
@@ -30,4 +31,5 @@
 #include <Ombrix/render/Sprite.hpp>
 #include <Ombrix/render/SpriteBatch.hpp>
 #include <Ombrix/render/Texture.hpp>
+#include <Ombrix/render/TextureFilter.hpp>
 #include <Ombrix/render/View.hpp>

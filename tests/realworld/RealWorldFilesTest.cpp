@@ -19,6 +19,7 @@
 #include <Ombrix/audio/Audio.hpp>
 #include <Ombrix/render/Font.hpp>
 #include <Ombrix/render/FreeTypeFont.hpp>
+#include <Ombrix/render/Image.hpp>
 #include <Ombrix/render/Texture.hpp>
 
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -229,6 +231,21 @@ Outcome checkImage(const Input& input, const std::string& token, LogCapture& log
     const GLuint kept =
         TextureProbe::namesKeptBy([&] { texture = Ombrix::Texture::load(input.path); });
     const auto lines = log.lines();
+    // An Image reads what the texture got, texel for texel, and refuses what it refuses.
+    log.clear();
+    const std::optional<Ombrix::Image> image = Ombrix::Image::load(input.path);
+    const bool imageAgrees =
+        texture
+            ? image && log.lines().empty() &&
+                  std::vector<std::uint8_t>(image->getPixels(),
+                                            image->getPixels() + std::size_t{texture->getWidth()} *
+                                                                     texture->getHeight() * 4) ==
+                      TextureProbe::texels(texture->getId())
+            : !image && log.lines().size() == 1;
+    if (!imageAgrees) {
+        return {false, texture ? "loads, but Image::load reads other pixels"
+                               : "refused, but Image::load does not refuse it alone"};
+    }
     if (texture && expects("loads")) {
         return {lines.empty() && kept == 1, "loads " + std::to_string(texture->getWidth()) + " x " +
                                                 std::to_string(texture->getHeight())};

@@ -13,6 +13,7 @@
 
 #include <Ombrix/core/Application.hpp>
 #include <Ombrix/render/FreeTypeFont.hpp>
+#include <Ombrix/render/Image.hpp>
 #include <Ombrix/render/Shader.hpp>
 #include <Ombrix/render/Sprite.hpp>
 #include <Ombrix/render/SpriteBatch.hpp>
@@ -87,6 +88,12 @@ int loadersAndDrawersWithoutAContext() {
              return false;
          },
          "[ERROR] Sprite::draw: " + drawReason},
+        {"Texture::create", [&] { return Ombrix::Texture::create(Ombrix::Image(2, 2)) != nullptr; },
+         "[ERROR] Unable to create texture. Reason: " + drawReason},
+        {"Texture::update", [&] { return unloaded->update(Ombrix::Image(1, 1)); },
+         "[ERROR] Unable to update texture. Reason: " + drawReason},
+        {"Texture::generateMipmaps", [&] { return unloaded->generateMipmaps(); },
+         "[ERROR] Unable to generate mipmaps. Reason: " + drawReason},
         {"SpriteBatch::end",
          [&] {
              batch.begin();

@@ -167,6 +167,52 @@ TEST_F(FontTest, LineBreaksStartLinesOneLineHeightLowerAtTheSameX) {
     EXPECT_EQ(third.top, first.top + 2 * font->getLineHeight());
 }
 
+TEST_F(FontTest, TextBoundsAreTheBoxTheDrawnGlyphsCoverAndMetricsHoldThem) {
+    const struct {
+        int size;
+        const char* text;
+    } cases[] = {{24, "Hello, World!"},
+                 {48, "Ag"},
+                 {12, "quick\nBROWN fox"},
+                 {96, "j"},
+                 {32, "\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + " pt: " + c.text);
+        const auto font = load(cabin, c.size);
+        const glm::vec4 bounds = font->getTextBounds(c.text);
+        gl.clear(0.0f, 0.0f, 0.0f);
+        font->draw(50.0f, 150.0f, c.text, white);
+        const Box lit = gl.read().litBox();
+        ASSERT_GE(lit.right, lit.left);
+        // The lit pixels lie inside the box, which is at most one pixel larger on each side
+        // (a glyph's bitmap may end in a column of no coverage).
+        EXPECT_LE(50 + bounds.x, lit.left);
+        EXPECT_GE(50 + bounds.x + 1, lit.left);
+        EXPECT_LE(150 + bounds.y, lit.top);
+        EXPECT_GE(150 + bounds.y + 1, lit.top);
+        EXPECT_GE(50 + bounds.x + bounds.z, lit.right + 1);
+        EXPECT_LE(50 + bounds.x + bounds.z, lit.right + 2);
+        EXPECT_GE(150 + bounds.y + bounds.w, lit.bottom + 1);
+        EXPECT_LE(150 + bounds.y + bounds.w, lit.bottom + 2);
+        EXPECT_GT(font->getAscent(), 0);
+        EXPECT_GT(font->getDescent(), 0);
+        EXPECT_LE(font->getAscent() + font->getDescent(), font->getLineHeight() + 1);
+    }
+    const auto font = load(cabin, 48);
+    // "H" stands on the baseline and reaches up most of the ascent; "g" hangs below it.
+    const glm::vec4 capital = font->getTextBounds("H");
+    EXPECT_FLOAT_EQ(capital.y + capital.w, 0.0f);
+    EXPECT_LT(-capital.y, static_cast<float>(font->getAscent()));
+    EXPECT_GT(-capital.y, 0.6f * static_cast<float>(font->getAscent()));
+    const glm::vec4 descender = font->getTextBounds("g");
+    EXPECT_GT(descender.y + descender.w, 0.0f);
+    // Its anti-aliased edge may reach one row past the declared depth.
+    EXPECT_LE(descender.y + descender.w, static_cast<float>(font->getDescent() + 1));
+    for (const char* blank : {"", " ", "   \n  "}) {
+        EXPECT_EQ(font->getTextBounds(blank), glm::vec4(0.0f)) << "'" << blank << "'";
+    }
+}
+
 struct BadUtf8 {
     const char* name;
     std::string text;

@@ -51,6 +51,14 @@ public:
     [[nodiscard]] int getTextWidth(const std::string& utf8) const;
     /// How far '\n' moves the baseline down, in pixels.
     [[nodiscard]] int getLineHeight() const;
+    /// Pixels above the baseline that the font's tallest glyphs reach, as the font declares.
+    [[nodiscard]] int getAscent() const;
+    /// Pixels below the baseline that its deepest glyphs reach (positive), as declared.
+    [[nodiscard]] int getDescent() const;
+    /// The box the glyphs of `utf8` cover where draw(0, 0, utf8, ...) puts them, relative to the
+    /// pen at the first baseline: x, y (negative above the baseline), width, height, in pixels.
+    /// {0, 0, 0, 0} when nothing shows (an empty text, only spaces). Makes no GL call.
+    [[nodiscard]] glm::vec4 getTextBounds(const std::string& utf8) const;
     [[nodiscard]] int getSize() const { return size; }
 
     /// Draws `utf8` with the first line's baseline at `y`, starting at `x` (each line starts

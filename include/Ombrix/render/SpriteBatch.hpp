@@ -10,6 +10,7 @@
 namespace Ombrix {
 
 class Font;
+class Shader;
 class Texture;
 
 namespace detail {
@@ -79,6 +80,13 @@ public:
     /// when the program cannot be built; later flushes then draw nothing. Without a render
     /// context logs an Error line and drops the draws.
     void end();
+    /// Later draws (sprites and text alike) go through `shader`, a fragment stage made by
+    /// Shader::loadFragment or Shader::fromFragmentSource, until another is set; nullptr goes
+    /// back to the engine's own. A change between draws keeps their order and starts a new draw
+    /// call. A shader made otherwise is refused with an Error line, and the engine's own drawn
+    /// with. Uniforms are read at the flush: set them before end() for the draws of this batch.
+    void setShader(const std::shared_ptr<Shader>& shader);
+
     /// Draw calls issued between the last begin() and end().
     [[nodiscard]] int getDrawCalls() const { return drawCalls; }
 
@@ -90,8 +98,9 @@ private:
     struct Run {
         std::shared_ptr<const void> owner;
         unsigned int texture;
-        bool glyphs; // a page of the glyph atlas
-        bool colour; // a page of colour glyphs
+        bool glyphs;                    // a page of the glyph atlas
+        bool colour;                    // a page of colour glyphs
+        std::shared_ptr<Shader> shader; // a game's, or null for the engine's
         int first;
         int count;
     };
@@ -110,6 +119,7 @@ private:
     std::vector<detail::GlyphQuad> glyphQuads;
     // The atlases whose new glyphs the next flush uploads.
     std::vector<std::shared_ptr<detail::GlyphCache>> glyphCaches;
+    std::shared_ptr<Shader> shader;
     int quads = 0;
     int drawCalls = 0;
 };
