@@ -1,10 +1,12 @@
 // Texture::load on arbitrary bytes: it either logs exactly one of its three failure lines (the
 // first with its reason) and keeps no texture name, or returns a texture of the decoded size
-// that owns exactly one name.
+// that owns exactly one name. Image::load on the same bytes refuses them with one line too, or
+// reads the texels the texture got.
 
 #include "fuzz/FuzzSession.hpp"
 #include "support/TextureProbe.hpp"
 
+#include <Ombrix/render/Image.hpp>
 #include <Ombrix/render/Texture.hpp>
 
 #include <GL/glew.h>
@@ -14,7 +16,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -53,6 +57,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::shared_ptr<Ombrix::Texture> texture;
     const unsigned kept = TextureProbe::namesKeptBy([&] { texture = Ombrix::Texture::load(path); });
     const auto lines = session.log().lines();
+    session.log().clear();
+    const std::optional<Ombrix::Image> image = Ombrix::Image::load(path);
+    const auto imageLines = session.log().lines();
+    session.log().clear();
+    if (!image) {
+        const std::string start = "[ERROR] Failed to load image \"" + path + "\". Reason: ";
+        session.expect(imageLines.size() == 1 && startsWith(imageLines[0], start) &&
+                           imageLines[0].size() > start.size(),
+                       "a refused image logs one line with its reason");
+    }
 
     if (!texture) {
         const std::string line = "[ERROR] Unable to load texture: " + path;
@@ -63,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                            lines[0] == line + ", format error!",
                        "a failed load logs one of its three lines");
         session.expect(kept == 0, "a failed load leaves no texture behind");
+        session.expect(!image, "what a texture refuses, an image refuses");
         return 0;
     }
     session.expect(lines.empty(), "a successful load logs nothing");
@@ -79,5 +94,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const GLenum error = glGetError();
     session.expect(error == GL_NO_ERROR || (!storable && error == GL_INVALID_VALUE),
                    "the upload raises no GL error");
+    const bool imageSized = texture->getWidth() <= Ombrix::Image::maxSize &&
+                            texture->getHeight() <= Ombrix::Image::maxSize;
+    session.expect(image.has_value() == imageSized, "an image reads what a texture loads");
+    if (image && storable) {
+        const std::uint8_t* pixels = image->getPixels();
+        const std::size_t bytes = std::size_t{texture->getWidth()} * texture->getHeight() * 4;
+        session.expect(std::vector<std::uint8_t>(pixels, pixels + bytes) ==
+                           TextureProbe::texels(texture->getId()),
+                       "the image's pixels are the texture's texels");
+    }
     return 0;
 }
