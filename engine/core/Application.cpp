@@ -42,6 +42,9 @@ struct Runtime {
 
     bool started = false;
     bool running = false;
+    // Set by the first quit() of a run, so that a WindowClose handler that quits does not
+    // announce WindowClose again.
+    bool closeAnnounced = false;
     std::unique_ptr<SDL_Window, WindowDeleter> window;
     std::unique_ptr<void, ContextDeleter> context;
     std::unique_ptr<detail::RenderContext> render;
@@ -187,6 +190,7 @@ int detail::runWithClock(Application* app, Clock& clock) {
     gLogger->log(Info, "Ombrix Engine initialized.");
 
     rt.running = true;
+    rt.closeAnnounced = false;
     app->loadContent();
     rt.timer.emplace(clock);
     rt.timer->start();
@@ -200,9 +204,13 @@ int detail::runWithClock(Application* app, Clock& clock) {
 }
 
 void Application::quit() {
-    WindowClose event;
-    EventManager::instance()->dispatch(&event);
-    runtime().running = false;
+    Runtime& rt = runtime();
+    if (!rt.closeAnnounced) {
+        rt.closeAnnounced = true;
+        WindowClose event;
+        EventManager::instance()->dispatch(&event);
+    }
+    rt.running = false;
 }
 
 void Application::setState(std::shared_ptr<State> state) {

@@ -238,4 +238,51 @@ TEST(ApplicationRun, IterationOfAPlatformQuitStillCompletes) {
     OMBRIX_EXPECT_IN_OWN_PROCESS(iterationCompletesAfterPlatformQuit);
 }
 
+// A game that closes when its window closes: its WindowClose handler quits. WindowClose is
+// announced once per run, however often quit() follows; a quit before the run does not use up
+// the run's announcement.
+enum class Closer { Game, Platform };
+
+int quitOnClose(Closer closer) {
+    ChildChecks checks;
+    ScriptedApp app;
+    SteppingClock clock(1);
+    int closes = 0;
+    const auto onClose = EventManager::instance()->on<WindowClose>(
+        [&closes](const WindowClose&) {
+            ++closes;
+            Application::quit();
+        },
+        Registration::Strong);
+    Application::quit();
+    checks.expectEqual(closes, 1, "a quit before the run announces WindowClose");
+
+    app.onUpdate = [closer](int count) {
+        if (count != 3) {
+            return;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (closer == Closer::Game) {
+                Application::quit();
+            } else {
+                SDL_Event quit{};
+                quit.type = SDL_QUIT;
+                SDL_PushEvent(&quit);
+            }
+        }
+    };
+    checks.expectEqual(detail::runWithClock(&app, clock), 0, "run returns 0");
+    checks.expectEqual(closes, 2, "WindowClose announcements, the run's one included");
+    checks.expect(!Application::isRunning(), "not running");
+    return checks.result();
+}
+
+TEST(ApplicationRun, WindowCloseHandlerThatQuitsIsCalledOnceWhenTheGameQuits) {
+    OMBRIX_EXPECT_IN_OWN_PROCESS([] { return quitOnClose(Closer::Game); });
+}
+
+TEST(ApplicationRun, WindowCloseHandlerThatQuitsIsCalledOnceWhenThePlatformCloses) {
+    OMBRIX_EXPECT_IN_OWN_PROCESS([] { return quitOnClose(Closer::Platform); });
+}
+
 } // namespace

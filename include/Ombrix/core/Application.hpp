@@ -32,7 +32,9 @@ public:
     /// Runs `app` until quit(); returns the process exit status: 0 after a normal end,
     /// -1 when entered twice, -2 for a null app, -1337 when the platform fails to start.
     static int run(Application* app);
-    /// Announces WindowClose and ends the loop after the current iteration.
+    /// Announces WindowClose and ends the loop after the current iteration. WindowClose is
+    /// announced once per run: a further quit(), from a WindowClose handler for instance, only
+    /// ends the loop.
     static void quit();
 
     /// Requests `state`; the switch happens at the end of the loop iteration.
