@@ -20,6 +20,16 @@ Uint16 motor(float strength) {
     return static_cast<Uint16>(std::lround(std::clamp(strength, 0.0f, 1.0f) * 65535.0f));
 }
 
+// Values outside the engine's enumerations name no control of the engine (SDL's further
+// buttons have no engine name) and may lie outside SDL's own enumerations.
+bool named(GamepadButton button) {
+    return button >= GamepadButton::A && button <= GamepadButton::DpadRight;
+}
+
+bool named(GamepadAxis axis) {
+    return axis >= GamepadAxis::LeftX && axis <= GamepadAxis::RightTrigger;
+}
+
 } // namespace
 
 std::vector<int> Gamepad::getConnected() {
@@ -27,13 +37,13 @@ std::vector<int> Gamepad::getConnected() {
 }
 
 bool Gamepad::isButtonDown(int id, GamepadButton button) {
-    SDL_GameController* pad = registry().find(id);
+    SDL_GameController* pad = named(button) ? registry().find(id) : nullptr;
     return pad != nullptr &&
            SDL_GameControllerGetButton(pad, static_cast<SDL_GameControllerButton>(button)) != 0;
 }
 
 float Gamepad::getAxis(int id, GamepadAxis axis) {
-    SDL_GameController* pad = registry().find(id);
+    SDL_GameController* pad = named(axis) ? registry().find(id) : nullptr;
     if (pad == nullptr) {
         return 0.0f;
     }

@@ -87,13 +87,14 @@ protected:
     }
 
     // A virtual pad with every button and axis; its device index.
-    int attach(Uint16 type = SDL_JOYSTICK_TYPE_GAMECONTROLLER, const char* name = "Test Pad") {
+    int attach(Uint16 type = SDL_JOYSTICK_TYPE_GAMECONTROLLER, const char* name = "Test Pad",
+               int buttons = buttonCount) {
         SDL_VirtualJoystickDesc desc{};
         desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
         desc.type = type;
         desc.naxes = axisCount;
-        desc.nbuttons = buttonCount;
-        desc.button_mask = (1U << buttonCount) - 1;
+        desc.nbuttons = static_cast<Uint16>(buttons);
+        desc.button_mask = (1U << buttons) - 1;
         desc.axis_mask = (1U << axisCount) - 1;
         desc.name = name;
         desc.userdata = &motors;
@@ -106,8 +107,8 @@ protected:
     }
 
     // Attaches a pad, lets the engine see it, and returns its id.
-    int connect() {
-        const int index = attach();
+    int connect(int buttons = buttonCount) {
+        const int index = attach(SDL_JOYSTICK_TYPE_GAMECONTROLLER, "Test Pad", buttons);
         joystick = SDL_JoystickOpen(index);
         pump();
         const std::vector<int> ids = Gamepad::getConnected();
@@ -286,6 +287,30 @@ TEST_F(GamepadTest, AStickRestingInTheDeadZoneStaysQuiet) {
     ASSERT_EQ(axes.size(), 2U);
     EXPECT_EQ(axes[0].value, 1.0f);
     EXPECT_EQ(axes[1].value, 0.0f);
+}
+
+// A pad with every button SDL knows, SDL's extra ones (share, paddles, touchpad) included,
+// every one held and every axis at its end: codes outside the engine's buttons and axes read as
+// released and centred.
+TEST_F(GamepadTest, CodesThatNameNoButtonOrAxisReadAsReleasedAndCentred) {
+    const int id = connect(SDL_CONTROLLER_BUTTON_MAX);
+    for (int button = 0; button < SDL_CONTROLLER_BUTTON_MAX; ++button) {
+        SDL_JoystickSetVirtualButton(joystick, button, 1);
+    }
+    for (int axis = 0; axis < axisCount; ++axis) {
+        SDL_JoystickSetVirtualAxis(joystick, axis, 32767);
+    }
+    pump();
+    ASSERT_TRUE(Gamepad::isButtonDown(id, GamepadButton::DpadRight));
+    ASSERT_EQ(Gamepad::getAxis(id, GamepadAxis::RightTrigger), 1.0f);
+    for (const int code :
+         {-1, buttonCount, int{SDL_CONTROLLER_BUTTON_MISC1}, int{SDL_CONTROLLER_BUTTON_TOUCHPAD},
+          int{SDL_CONTROLLER_BUTTON_MAX}, 1000}) {
+        EXPECT_FALSE(Gamepad::isButtonDown(id, static_cast<GamepadButton>(code))) << code;
+    }
+    for (const int code : {-1, axisCount, 1000}) {
+        EXPECT_EQ(Gamepad::getAxis(id, static_cast<GamepadAxis>(code)), 0.0f) << code;
+    }
 }
 
 TEST_F(GamepadTest, RumbleReachesThePadsMotors) {
