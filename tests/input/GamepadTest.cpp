@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -320,6 +321,76 @@ TEST_F(GamepadTest, RumbleReachesThePadsMotors) {
     EXPECT_EQ(motors.low, 65535);
     EXPECT_EQ(motors.high, 32768);
     EXPECT_FALSE(Gamepad::rumble(id + 1000, 1.0f, 1.0f, 200));
+}
+
+constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+constexpr float infinity = std::numeric_limits<float>::infinity();
+
+// Dead zones that are no part of the travel, or leave none of it: each is one Warning, and a
+// stick half-way reads as under the dead zone set before.
+TEST_F(GamepadTest, ADeadZoneOutsideZeroToTheWidestIsRefusedWithAWarning) {
+    const int id = connect();
+    Gamepad::setDeadZone(0.5f);
+    setAxis(0, 24575); // 0.75 of the travel
+    const float halfWay = Gamepad::getAxis(id, GamepadAxis::LeftX);
+    ASSERT_NEAR(halfWay, 0.5f, 1e-3);
+    axes.clear();
+
+    const struct {
+        float zone;
+        const char* text;
+    } refused[] = {{nan, "nan"},      {infinity, "inf"}, {-infinity, "-inf"}, {-0.01f, "-0.01"},
+                   {0.995f, "0.995"}, {1.0f, "1"},       {2.0f, "2"}};
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.text);
+        OmbrixTest::LogCapture log;
+        Gamepad::setDeadZone(c.zone);
+        EXPECT_EQ(log.lines(),
+                  (std::vector<std::string>{std::string("[WARNING] Gamepad dead zone ") + c.text +
+                                            " refused: it must be 0 to 0.99; it stays 0.5"}));
+        EXPECT_EQ(Gamepad::getAxis(id, GamepadAxis::LeftX), halfWay);
+        setAxis(0, 0);
+        setAxis(0, 24575);
+        ASSERT_EQ(axes.size(), 2U);
+        EXPECT_EQ(axes[1].value, halfWay);
+        axes.clear();
+    }
+
+    // The ends themselves are dead zones.
+    OmbrixTest::LogCapture log;
+    Gamepad::setDeadZone(Gamepad::maxDeadZone);
+    EXPECT_EQ(Gamepad::getAxis(id, GamepadAxis::LeftX), 0.0f);
+    Gamepad::setDeadZone(0.0f);
+    EXPECT_NEAR(Gamepad::getAxis(id, GamepadAxis::LeftX), 0.75f, 1e-3);
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(GamepadTest, RumbleOutsideItsRangeIsRefusedWithAWarningAndLeavesTheMotorsAlone) {
+    const int id = connect();
+    const struct {
+        float low;
+        float high;
+        int milliseconds;
+        const char* values;
+    } refused[] = {
+        {nan, 0.5f, 200, "nan, 0.5 and 200 ms"},      {0.5f, infinity, 200, "0.5, inf and 200 ms"},
+        {-0.25f, 0.5f, 200, "-0.25, 0.5 and 200 ms"}, {0.5f, 1.5f, 200, "0.5, 1.5 and 200 ms"},
+        {0.5f, 0.5f, -1, "0.5, 0.5 and -1 ms"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.values);
+        OmbrixTest::LogCapture log;
+        EXPECT_FALSE(Gamepad::rumble(id, c.low, c.high, c.milliseconds));
+        EXPECT_EQ(log.lines(), (std::vector<std::string>{
+                                   std::string("[WARNING] Gamepad rumble refused: the strengths "
+                                               "must be 0 to 1 and the time at least 0 ms, not ") +
+                                   c.values}));
+        EXPECT_EQ(motors.calls, 0);
+    }
+    EXPECT_TRUE(Gamepad::rumble(id, 0.0f, 1.0f, 0));
+    EXPECT_EQ(motors.calls, 1);
+    EXPECT_EQ(motors.low, 0);
+    EXPECT_EQ(motors.high, 65535);
 }
 
 // A joystick SDL knows no mapping for is no pad until a mappings file names it.
