@@ -16,7 +16,9 @@
 #include <SDL_image.h>
 #include <SDL_net.h>
 
+#include <algorithm>
 #include <optional>
+#include <string>
 #include <utility>
 
 namespace Ombrix {
@@ -255,6 +257,15 @@ void Application::setVSync(int interval) {
 
 void Application::setTimeStep(std::uint32_t milliseconds) {
     runtime().timeStep = milliseconds;
+    const std::uint32_t taken =
+        std::clamp(milliseconds, LoopTimer::shortestStep, LoopTimer::longestStep);
+    if (taken != milliseconds) {
+        gLogger->log(Warning, "Time step of " + std::to_string(milliseconds) +
+                                  " ms is out of range (" +
+                                  std::to_string(LoopTimer::shortestStep) + " to " +
+                                  std::to_string(LoopTimer::longestStep) + " ms): the loop steps " +
+                                  std::to_string(taken) + " ms at a time");
+    }
 }
 
 void Application::setIcon(const std::string& path) {

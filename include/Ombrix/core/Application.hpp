@@ -45,6 +45,8 @@ public:
     static void setWindowSize(int width, int height);
     static void setBorderless(bool borderless);
     static void setVSync(int interval);
+    /// The length of the loop's fixed steps. The loop takes 1 to 1000 ms: a length outside
+    /// that is kept (getTimeStep returns it) and taken as the nearest end, with a Warning.
     static void setTimeStep(std::uint32_t milliseconds);
     /// Sets the live window's icon from an image file; does nothing while not running.
     static void setIcon(const std::string& path);
