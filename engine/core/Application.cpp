@@ -47,6 +47,7 @@ struct Runtime {
     // Set by the first quit() of a run, so that a WindowClose handler that quits does not
     // announce WindowClose again.
     bool closeAnnounced = false;
+    bool announcingResize = false;
     std::unique_ptr<SDL_Window, WindowDeleter> window;
     std::unique_ptr<void, ContextDeleter> context;
     std::unique_ptr<detail::RenderContext> render;
@@ -59,6 +60,37 @@ struct Runtime {
 Runtime& runtime() {
     static Runtime record;
     return record;
+}
+
+// How often WindowResize handlers may set another size before the size stays unannounced.
+constexpr int resizeRounds = 8;
+
+// Announces WindowResize for the size set. A handler may set the size itself: that is
+// stored and applied at once but announced when this announcement's handlers have returned,
+// and only when it differs from the size they were told, so that neither a handler that sets
+// the size it is told nor two handlers that want different sizes recurse without end.
+void announceResize() {
+    Runtime& rt = runtime();
+    if (rt.announcingResize) {
+        return;
+    }
+    struct Announcing {
+        bool& flag;
+        ~Announcing() { flag = false; }
+    } announcing{rt.announcingResize};
+    rt.announcingResize = true;
+    for (int round = 0; round < resizeRounds; ++round) {
+        const int width = rt.width;
+        const int height = rt.height;
+        WindowResize event(width, height);
+        EventManager::instance()->dispatch(&event);
+        if (rt.width == width && rt.height == height) {
+            return;
+        }
+    }
+    gLogger->log(Warning, "WindowResize handlers keep setting other window sizes: " +
+                              std::to_string(rt.width) + " x " + std::to_string(rt.height) +
+                              " is set but not announced");
 }
 
 // Drives the application and the current state from the loop timer.
@@ -235,8 +267,7 @@ void Application::setWindowSize(int width, int height) {
         SDL_SetWindowSize(rt.window.get(), width, height);
         rt.render->resizeWindow(width, height);
     }
-    WindowResize event(width, height);
-    EventManager::instance()->dispatch(&event);
+    announceResize();
 }
 
 void Application::setBorderless(bool borderless) {

@@ -42,6 +42,9 @@ public:
 
     static void setTitle(const std::string& title);
     /// Stores the size, resizes the live window and viewport, then dispatches WindowResize.
+    /// Called by a WindowResize handler, it stores and applies at once, and the new size is
+    /// announced once that dispatch is over, if it differs from the size announced; after 8
+    /// such rounds a Warning ends them.
     static void setWindowSize(int width, int height);
     static void setBorderless(bool borderless);
     static void setVSync(int interval);
