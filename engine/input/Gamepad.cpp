@@ -27,8 +27,14 @@ bool within(float value, float low, float high) {
     return value >= low && value <= high;
 }
 
-// Shortest form: "0.1", "1.5", "nan", "inf".
+// Shortest form: "0.1", "1.5", "nan", "inf", spelt alike by every platform's C library.
 std::string text(float value) {
+    if (std::isnan(value)) {
+        return "nan";
+    }
+    if (std::isinf(value)) {
+        return value > 0.0f ? "inf" : "-inf";
+    }
     std::ostringstream out;
     out << value;
     return out.str();
