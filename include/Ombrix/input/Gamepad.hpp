@@ -8,8 +8,8 @@
 namespace Ombrix {
 
 /// The game controllers SDL knows a mapping for, by id. A pad gets its id when it connects
-/// (GamepadConnectEvent) and keeps it until it disconnects; ids are never reused. Unknown ids
-/// read as released buttons and centred axes.
+/// (GamepadConnectEvent) and keeps it until it disconnects; ids are never reused. Unknown ids,
+/// and values outside GamepadButton and GamepadAxis, read as released buttons and centred axes.
 class Gamepad {
 public:
     /// The dead zone unless setDeadZone says otherwise: a tenth of the travel.
