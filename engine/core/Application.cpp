@@ -16,7 +16,9 @@
 #include <SDL_image.h>
 #include <SDL_net.h>
 
+#include <algorithm>
 #include <optional>
+#include <string>
 #include <utility>
 
 namespace Ombrix {
@@ -42,6 +44,10 @@ struct Runtime {
 
     bool started = false;
     bool running = false;
+    // Set by the first quit() of a run, so that a WindowClose handler that quits does not
+    // announce WindowClose again.
+    bool closeAnnounced = false;
+    bool announcingResize = false;
     std::unique_ptr<SDL_Window, WindowDeleter> window;
     std::unique_ptr<void, ContextDeleter> context;
     std::unique_ptr<detail::RenderContext> render;
@@ -54,6 +60,37 @@ struct Runtime {
 Runtime& runtime() {
     static Runtime record;
     return record;
+}
+
+// How often WindowResize handlers may set another size before the size stays unannounced.
+constexpr int resizeRounds = 8;
+
+// Announces WindowResize for the size set. A handler may set the size itself: that is
+// stored and applied at once but announced when this announcement's handlers have returned,
+// and only when it differs from the size they were told, so that neither a handler that sets
+// the size it is told nor two handlers that want different sizes recurse without end.
+void announceResize() {
+    Runtime& rt = runtime();
+    if (rt.announcingResize) {
+        return;
+    }
+    struct Announcing {
+        bool& flag;
+        ~Announcing() { flag = false; }
+    } announcing{rt.announcingResize};
+    rt.announcingResize = true;
+    for (int round = 0; round < resizeRounds; ++round) {
+        const int width = rt.width;
+        const int height = rt.height;
+        WindowResize event(width, height);
+        EventManager::instance()->dispatch(&event);
+        if (rt.width == width && rt.height == height) {
+            return;
+        }
+    }
+    gLogger->log(Warning, "WindowResize handlers keep setting other window sizes: " +
+                              std::to_string(rt.width) + " x " + std::to_string(rt.height) +
+                              " is set but not announced");
 }
 
 // Drives the application and the current state from the loop timer.
@@ -187,6 +224,7 @@ int detail::runWithClock(Application* app, Clock& clock) {
     gLogger->log(Info, "Ombrix Engine initialized.");
 
     rt.running = true;
+    rt.closeAnnounced = false;
     app->loadContent();
     rt.timer.emplace(clock);
     rt.timer->start();
@@ -200,9 +238,13 @@ int detail::runWithClock(Application* app, Clock& clock) {
 }
 
 void Application::quit() {
-    WindowClose event;
-    EventManager::instance()->dispatch(&event);
-    runtime().running = false;
+    Runtime& rt = runtime();
+    if (!rt.closeAnnounced) {
+        rt.closeAnnounced = true;
+        WindowClose event;
+        EventManager::instance()->dispatch(&event);
+    }
+    rt.running = false;
 }
 
 void Application::setState(std::shared_ptr<State> state) {
@@ -225,8 +267,7 @@ void Application::setWindowSize(int width, int height) {
         SDL_SetWindowSize(rt.window.get(), width, height);
         rt.render->resizeWindow(width, height);
     }
-    WindowResize event(width, height);
-    EventManager::instance()->dispatch(&event);
+    announceResize();
 }
 
 void Application::setBorderless(bool borderless) {
@@ -247,6 +288,15 @@ void Application::setVSync(int interval) {
 
 void Application::setTimeStep(std::uint32_t milliseconds) {
     runtime().timeStep = milliseconds;
+    const std::uint32_t taken =
+        std::clamp(milliseconds, LoopTimer::shortestStep, LoopTimer::longestStep);
+    if (taken != milliseconds) {
+        gLogger->log(Warning, "Time step of " + std::to_string(milliseconds) +
+                                  " ms is out of range (" +
+                                  std::to_string(LoopTimer::shortestStep) + " to " +
+                                  std::to_string(LoopTimer::longestStep) + " ms): the loop steps " +
+                                  std::to_string(taken) + " ms at a time");
+    }
 }
 
 void Application::setIcon(const std::string& path) {

@@ -1,6 +1,15 @@
 #include "engine/core/LoopTimer.hpp"
 
+#include <algorithm>
+
 namespace Ombrix {
+
+// No step shorter than a millisecond, so that the steps of an iteration use up its time and
+// end; none longer than a second, as the loop sleeps for up to a step without looking at the
+// window's events.
+std::uint32_t LoopTimer::stepLength(Target& target) {
+    return std::clamp(target.timeStep(), shortestStep, longestStep);
+}
 
 void LoopTimer::start() {
     lastTick = clock.ticks();
@@ -13,16 +22,16 @@ void LoopTimer::iterate(Target& target) {
     lastTick = now;
     accumulator += elapsed;
 
-    if (accumulator >= target.timeStep()) {
-        for (std::uint32_t step = target.timeStep(); accumulator >= step;
-             step = target.timeStep()) {
+    if (accumulator >= stepLength(target)) {
+        for (std::uint32_t step = stepLength(target); accumulator >= step;
+             step = stepLength(target)) {
             accumulator -= step;
             target.step(static_cast<float>(step) / 1000.0f);
         }
         ++frameCount;
         target.frame();
         const auto delay =
-            static_cast<std::int32_t>(target.timeStep() - accumulator + lastTick - clock.ticks());
+            static_cast<std::int32_t>(stepLength(target) - accumulator + lastTick - clock.ticks());
         if (delay > 0) {
             clock.delay(static_cast<std::uint32_t>(delay));
         }

@@ -14,13 +14,18 @@ public:
     class Target {
     public:
         virtual ~Target() = default;
-        /// The step length in milliseconds; read afresh before every comparison.
+        /// The step length asked for, in milliseconds; read afresh before every comparison.
         virtual std::uint32_t timeStep() = 0;
         /// One fixed step of `dt` seconds.
         virtual void step(float dt) = 0;
         /// Draws and presents one frame.
         virtual void frame() = 0;
     };
+
+    /// The steps the loop takes, in milliseconds: a shorter length asked for is taken as the
+    /// shortest, a longer one as the longest.
+    static constexpr std::uint32_t shortestStep = 1;
+    static constexpr std::uint32_t longestStep = 1000;
 
     explicit LoopTimer(Clock& clock) : clock(clock) {}
 
@@ -39,6 +44,8 @@ public:
     [[nodiscard]] std::uint64_t getIdleIterations() const { return idleIterations; }
 
 private:
+    static std::uint32_t stepLength(Target& target);
+
     Clock& clock;
     std::uint32_t lastTick = 0;
     std::uint32_t accumulator = 0;

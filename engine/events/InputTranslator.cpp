@@ -7,6 +7,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 
 namespace Ombrix {
@@ -15,6 +17,11 @@ namespace {
 template <typename T, typename... Args> void raise(Args... args) {
     T event(args...);
     EventManager::instance()->dispatch(&event);
+}
+
+// SDL's text fields are arrays it may fill to the last byte, with no terminator then.
+template <std::size_t N> std::string fieldText(const char (&field)[N]) {
+    return std::string(field, std::find(field, field + N, '\0'));
 }
 
 // Pads come and go through the game-controller events; the joystick events of the same
@@ -77,7 +84,7 @@ void InputTranslator::translate(const SDL_Event& event) {
         raise<MouseWheelEvent>(event.wheel.x, event.wheel.y);
         break;
     case SDL_TEXTINPUT:
-        raise<TextInputEvent>(std::string(event.text.text));
+        raise<TextInputEvent>(fieldText(event.text.text));
         break;
     default:
         translateGamepad(event);

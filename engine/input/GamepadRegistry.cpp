@@ -82,7 +82,7 @@ float GamepadRegistry::shape(GamepadAxis axis, Sint16 raw) const {
 }
 
 void GamepadRegistry::setDeadZone(float zone) {
-    deadZone = std::clamp(zone, 0.0f, 0.99f);
+    deadZone = zone;
 }
 
 } // namespace Ombrix::detail

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Ombrix/input/Gamepad.hpp>
 #include <Ombrix/input/GamepadControl.hpp>
 
 #include <SDL.h>
@@ -36,6 +37,8 @@ public:
     [[nodiscard]] SDL_GameController* find(int id) const;
 
     [[nodiscard]] float shape(GamepadAxis axis, Sint16 raw) const;
+    [[nodiscard]] float getDeadZone() const { return deadZone; }
+    /// `deadZone` from 0 to Gamepad::maxDeadZone; Gamepad refuses any other.
     void setDeadZone(float deadZone);
 
 private:
@@ -51,7 +54,7 @@ private:
 
     // Ordered by id, and SDL hands out ids in increasing order: the oldest pad comes first.
     std::map<int, Pad> pads;
-    float deadZone = 0.1f;
+    float deadZone = Gamepad::defaultDeadZone;
 };
 
 } // namespace Ombrix::detail

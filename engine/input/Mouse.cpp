@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstdint>
+
 namespace Ombrix {
 
 glm::ivec2 Mouse::getPosition() {
@@ -11,7 +13,13 @@ glm::ivec2 Mouse::getPosition() {
 }
 
 bool Mouse::isDown(MouseButton button) {
-    return (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON(static_cast<Uint32>(button))) != 0;
+    // SDL's state has one bit for each of the buttons 1 to 32; a shift by any other number is
+    // undefined.
+    const unsigned number = static_cast<std::uint8_t>(button);
+    if (number < 1 || number > 32) {
+        return false;
+    }
+    return (SDL_GetMouseState(nullptr, nullptr) & (Uint32{1} << (number - 1))) != 0;
 }
 
 } // namespace Ombrix

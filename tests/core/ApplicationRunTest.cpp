@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <ostream>
 #include <string>
@@ -237,5 +238,130 @@ int iterationCompletesAfterPlatformQuit() {
 TEST(ApplicationRun, IterationOfAPlatformQuitStillCompletes) {
     OMBRIX_EXPECT_IN_OWN_PROCESS(iterationCompletesAfterPlatformQuit);
 }
+
+// A game that closes when its window closes: its WindowClose handler quits. WindowClose is
+// announced once per run, however often quit() follows; a quit before the run does not use up
+// the run's announcement.
+enum class Closer { Game, Platform };
+
+int quitOnClose(Closer closer) {
+    ChildChecks checks;
+    ScriptedApp app;
+    SteppingClock clock(1);
+    int closes = 0;
+    const auto onClose = EventManager::instance()->on<WindowClose>(
+        [&closes](const WindowClose&) {
+            ++closes;
+            Application::quit();
+        },
+        Registration::Strong);
+    Application::quit();
+    checks.expectEqual(closes, 1, "a quit before the run announces WindowClose");
+
+    app.onUpdate = [closer](int count) {
+        if (count != 3) {
+            return;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (closer == Closer::Game) {
+                Application::quit();
+            } else {
+                SDL_Event quit{};
+                quit.type = SDL_QUIT;
+                SDL_PushEvent(&quit);
+            }
+        }
+    };
+    checks.expectEqual(detail::runWithClock(&app, clock), 0, "run returns 0");
+    checks.expectEqual(closes, 2, "WindowClose announcements, the run's one included");
+    checks.expect(!Application::isRunning(), "not running");
+    return checks.result();
+}
+
+TEST(ApplicationRun, WindowCloseHandlerThatQuitsIsCalledOnceWhenTheGameQuits) {
+    OMBRIX_EXPECT_IN_OWN_PROCESS([] { return quitOnClose(Closer::Game); });
+}
+
+TEST(ApplicationRun, WindowCloseHandlerThatQuitsIsCalledOnceWhenThePlatformCloses) {
+    OMBRIX_EXPECT_IN_OWN_PROCESS([] { return quitOnClose(Closer::Platform); });
+}
+
+// Ends the child with a message where a hung loop would go on for ever: the loop reads the
+// clock far more often than the runs below need, or the steps of one iteration never end.
+[[noreturn]] void hung(const char* what) {
+    std::fprintf(stderr, "%s\n", what);
+    std::exit(2);
+}
+
+class BoundedClock : public SteppingClock {
+public:
+    using SteppingClock::SteppingClock;
+
+    std::uint32_t ticks() override {
+        if (++reads > 100000) {
+            hung("the loop reads the clock on and on without a step");
+        }
+        return SteppingClock::ticks();
+    }
+
+private:
+    int reads = 0;
+};
+
+struct StepCase {
+    const char* name;
+    std::uint32_t asked;
+    float dt;
+    std::string warning; // empty for none
+};
+
+void PrintTo(const StepCase& step, std::ostream* out) {
+    *out << step.name;
+}
+
+int runWithStep(const StepCase& step) {
+    ChildChecks checks;
+    ScriptedApp app;
+    LogCapture log;
+    BoundedClock clock(1);
+    app.onInitialize = [&step] { Application::setTimeStep(step.asked); };
+    app.onUpdate = [](int count) {
+        if (count == 3) {
+            Application::quit();
+        }
+        if (count > 100000) {
+            hung("the steps of one iteration never end");
+        }
+    };
+    checks.expectEqual(detail::runWithClock(&app, clock), 0, "run returns 0");
+    checks.expect(app.updates >= 3, "the loop stepped");
+    checks.expectEqual(app.lastDt, step.dt, "dt of the step taken");
+    checks.expectEqual(Application::getTimeStep(), step.asked, "the length asked is kept");
+    Journal expected{initializing, initialized};
+    if (!step.warning.empty()) {
+        expected.insert(expected.begin() + 1, "[WARNING] " + step.warning);
+    }
+    checks.expectEqual(log.lines(), expected, "log");
+    return checks.result();
+}
+
+class ApplicationRunStep : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(ApplicationRunStep, LengthOutsideOneToAThousandMillisecondsIsKeptButTakenAsTheNearestEnd) {
+    const StepCase step = GetParam();
+    OMBRIX_EXPECT_IN_OWN_PROCESS([=] { return runWithStep(step); });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ApplicationRun, ApplicationRunStep,
+    ::testing::Values(StepCase{"Zero", 0, 0.001f,
+                               "Time step of 0 ms is out of range (1 to 1000 ms): the loop "
+                               "steps 1 ms at a time"},
+                      StepCase{"Shortest", 1, 0.001f, ""}, StepCase{"Longest", 1000, 1.0f, ""},
+                      // What setTimeStep(-1) passes.
+                      StepCase{"Largest", 0xFFFFFFFFu, 1.0f,
+                               "Time step of 4294967295 ms is out of range (1 to 1000 ms): the "
+                               "loop steps 1000 ms at a time"}),
+    [](const ::testing::TestParamInfo<StepCase>& info) { return info.param.name; });
 
 } // namespace

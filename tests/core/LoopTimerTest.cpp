@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,43 @@ TEST_F(LoopTimerTest, TimeStepChangedDuringAStepAppliesAtTheNextComparison) {
     EXPECT_EQ(target.steps, (std::vector<float>{0.005f, 0.01f, 0.01f, 0.01f, 0.01f}));
     EXPECT_EQ(timer.getAccumulator(), 5u);
     EXPECT_EQ(target.frames, 1);
+}
+
+// A step length the loop cannot take as it is: none (no time would end a run of steps), or
+// one so long that the sleep until it is due would keep the window from answering for weeks.
+TEST_F(LoopTimerTest, LengthsOutsideOneToAThousandMillisecondsAreTakenAsTheNearestEnd) {
+    const struct {
+        std::uint32_t asked;
+        std::uint32_t elapsed;
+        std::size_t steps;
+        float dt;
+        std::uint32_t sleep;
+    } cases[] = {
+        {0, 5, 5, 0.001f, 1},
+        {1, 5, 5, 0.001f, 1},
+        {1000, 2500, 2, 1.0f, 500},
+        {1001, 2500, 2, 1.0f, 500},
+        {0x7FFFFFFFu, 2500, 2, 1.0f, 500},
+        {0xFFFFFFFFu, 2500, 2, 1.0f, 500},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        LoopTimer loop(clock);
+        clock.now = 0;
+        clock.delays.clear();
+        target.steps.clear();
+        target.stepLength = c.asked;
+        target.onStep = [this] {
+            if (target.steps.size() > 100000) {
+                throw std::runtime_error("the steps of one iteration never end");
+            }
+        };
+        loop.start();
+        clock.now += c.elapsed;
+        loop.iterate(target);
+        EXPECT_EQ(target.steps, std::vector<float>(c.steps, c.dt));
+        EXPECT_EQ(clock.delays, std::vector<std::uint32_t>{c.sleep});
+    }
 }
 
 TEST_F(LoopTimerTest, AfterAStallEveryDueStepRunsBeforeOneFrame) {

@@ -1,4 +1,5 @@
 #include "support/ChildChecks.hpp"
+#include "support/LogCapture.hpp"
 #include "support/ScriptedApp.hpp"
 
 #include <Ombrix/core/Application.hpp>
@@ -10,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -146,5 +148,78 @@ int settingsOnTheLiveWindow() {
 TEST(Settings, SettersApplyToTheLiveWindowOnlyWhileRunning) {
     OMBRIX_EXPECT_IN_OWN_PROCESS(settingsOnTheLiveWindow);
 }
+
+// A WindowResize handler that sets the size itself, as a game keeping its window large enough
+// does: each size set is announced once its handlers have returned, if it is new to them.
+struct ResizingHandler {
+    const char* name;
+    std::function<void(const WindowResize&)> react;
+    std::vector<std::string> told;
+    std::string size;
+    std::vector<std::string> log;
+};
+
+void PrintTo(const ResizingHandler& handler, std::ostream* out) {
+    *out << handler.name;
+}
+
+std::string sizeOf(int width, int height) {
+    return std::to_string(width) + " x " + std::to_string(height);
+}
+
+int resizeFromAHandler(const ResizingHandler& handler) {
+    ChildChecks checks;
+    OmbrixTest::LogCapture log;
+    std::vector<std::string> told;
+    const auto registration = EventManager::instance()->on<WindowResize>(
+        [&](const WindowResize& resize) {
+            told.push_back(sizeOf(resize.width, resize.height));
+            handler.react(resize);
+        },
+        Registration::Strong);
+    Application::setWindowSize(320, 200);
+    checks.expectEqual(told, handler.told, "sizes announced");
+    checks.expectEqual(sizeOf(Application::getWidth(), Application::getHeight()), handler.size,
+                       "size stored");
+    checks.expectEqual(log.lines(), handler.log, "log");
+    return checks.result();
+}
+
+class SettingsResize : public ::testing::TestWithParam<ResizingHandler> {};
+
+TEST_P(SettingsResize, WindowResizeHandlerSettingTheSizeIsToldEachNewSizeOnce) {
+    const ResizingHandler handler = GetParam();
+    OMBRIX_EXPECT_IN_OWN_PROCESS([=] { return resizeFromAHandler(handler); });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, SettingsResize,
+    ::testing::Values(ResizingHandler{"SetsTheSizeItIsTold",
+                                      [](const WindowResize& e) {
+                                          Application::setWindowSize(e.width, e.height);
+                                      },
+                                      {"320 x 200"},
+                                      "320 x 200",
+                                      {}},
+                      ResizingHandler{"WidensANarrowWindow",
+                                      [](const WindowResize& e) {
+                                          if (e.width < 640) {
+                                              Application::setWindowSize(640, e.height);
+                                          }
+                                      },
+                                      {"320 x 200", "640 x 200"},
+                                      "640 x 200",
+                                      {}},
+                      ResizingHandler{
+                          "WidensItEveryTime",
+                          [](const WindowResize& e) {
+                              Application::setWindowSize(e.width + 1, e.height);
+                          },
+                          {"320 x 200", "321 x 200", "322 x 200", "323 x 200", "324 x 200",
+                           "325 x 200", "326 x 200", "327 x 200"},
+                          "328 x 200",
+                          {"[WARNING] WindowResize handlers keep setting other window sizes: 328 x "
+                           "200 is set but not announced"}}),
+    [](const ::testing::TestParamInfo<ResizingHandler>& info) { return info.param.name; });
 
 } // namespace

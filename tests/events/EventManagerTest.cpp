@@ -379,6 +379,82 @@ TEST_F(ReentrancyTest, HandlerRegisteringManyHandlersLeavesTheWalkValid) {
     EXPECT_EQ(late, 200);
 }
 
+// As a game waits for "any key" again and again: each call replaces the handler with a new
+// one for the same class.
+TEST_F(ReentrancyTest, HandlerThatRegistersAgainForItsOwnClassIsCalledOncePerEvent) {
+    for (const bool strong : {false, true}) {
+        SCOPED_TRACE(strong ? "strong, removed and registered again" : "subscription replaced");
+        int calls = 0;
+        Subscription subscription;
+        Manager::HandlerPtr handler;
+        std::function<void()> arm;
+        arm = [&] {
+            const auto callback = [&](const KeyboardEvent&) {
+                // Bounded, so that a dispatch that keeps calling the new one still ends.
+                if (++calls < 1000) {
+                    arm();
+                }
+            };
+            if (strong) {
+                if (handler) {
+                    handler->remove();
+                }
+                handler = manager->on<KeyboardEvent>(callback, Registration::Strong);
+            } else {
+                subscription = manager->on<KeyboardEvent>(callback);
+            }
+        };
+        arm();
+        raise(KeyboardEvent(true, 0, 0));
+        EXPECT_EQ(calls, 1);
+        raise(KeyboardEvent(true, 0, 0));
+        EXPECT_EQ(calls, 2);
+        EXPECT_EQ(manager->entryCount(typeOf<KeyboardEvent>(), !strong), 1u);
+        subscription.reset();
+        if (handler) {
+            handler->remove();
+        }
+    }
+}
+
+// Handlers registered while a click is dispatched, strong and weak, by a strong handler (so
+// before the weak pass of that very dispatch): not called for it, whatever their place in the
+// sets; a dispatch raised after they were registered, nested in it, calls each of them once.
+TEST_F(ReentrancyTest, HandlersRegisteredDuringADispatchAreCalledFromTheNextOneOn) {
+    constexpr int count = 10000;
+    for (const bool nested : {false, true}) {
+        SCOPED_TRACE(nested ? "the click raised again after registering" : "no nested dispatch");
+        std::vector<Manager::HandlerPtr> added;
+        int late = 0;
+        bool first = true;
+        const auto adder = manager->on<MouseButtonEvent>(
+            [&](MouseButtonEvent& click) {
+                if (!first) {
+                    return;
+                }
+                first = false;
+                for (int i = 0; i < count; ++i) {
+                    added.push_back(manager->on<MouseButtonEvent>(
+                        [&late](const MouseButtonEvent&) { ++late; },
+                        i % 2 == 0 ? Registration::Strong : Registration::Weak));
+                }
+                if (nested) {
+                    manager->dispatch(&click);
+                }
+            },
+            Registration::Strong);
+        raise(MouseButtonEvent(true, 1, 0, 0));
+        EXPECT_EQ(late, nested ? count : 0);
+        raise(MouseButtonEvent(true, 1, 0, 0));
+        EXPECT_EQ(late, (nested ? 2 : 1) * count);
+
+        adder->remove();
+        for (const auto& handler : added) {
+            handler->remove();
+        }
+    }
+}
+
 TEST_F(ReentrancyTest, HandlerDestroyingItsOwnListenerNeverCallsAnErasedHandler) {
     for (const bool weak : {false, true}) {
         SCOPED_TRACE(weak ? "weak" : "strong");

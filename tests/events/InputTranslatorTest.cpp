@@ -7,6 +7,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -98,6 +100,19 @@ SDL_Event text(const char* typed) {
     return event;
 }
 
+// Text that fills the whole field, so that SDL leaves no terminator; the rest of the event
+// holds more text, ended within it.
+SDL_Event fullText() {
+    SDL_Event event;
+    std::memset(&event, 'x', sizeof event);
+    reinterpret_cast<char*>(&event)[sizeof event - 1] = '\0';
+    event.type = SDL_TEXTINPUT;
+    for (std::size_t i = 0; i < sizeof event.text.text; i += 2) {
+        std::memcpy(event.text.text + i, "\xc3\xa9", 2); // é
+    }
+    return event;
+}
+
 SDL_Event ofType(Uint32 type) {
     SDL_Event event{};
     event.type = type;
@@ -130,6 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
         TranslationCase{"WheelSideways", wheel(-1, 0), {"wheel -1 0"}},
         TranslationCase{"WindowEvent", ofType(SDL_WINDOWEVENT), {}},
         TranslationCase{"TextInput", text("é日п"), {"text é日п"}},
+        TranslationCase{"TextFillingTheField", fullText(), {"text éééééééééééééééé"}},
         TranslationCase{"TextEditing", ofType(SDL_TEXTEDITING), {}},
         TranslationCase{"JoystickAxis", ofType(SDL_JOYAXISMOTION), {}},
         TranslationCase{"UserEvent", ofType(SDL_USEREVENT), {}}),

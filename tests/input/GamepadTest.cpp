@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -87,13 +88,14 @@ protected:
     }
 
     // A virtual pad with every button and axis; its device index.
-    int attach(Uint16 type = SDL_JOYSTICK_TYPE_GAMECONTROLLER, const char* name = "Test Pad") {
+    int attach(Uint16 type = SDL_JOYSTICK_TYPE_GAMECONTROLLER, const char* name = "Test Pad",
+               int buttons = buttonCount) {
         SDL_VirtualJoystickDesc desc{};
         desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
         desc.type = type;
         desc.naxes = axisCount;
-        desc.nbuttons = buttonCount;
-        desc.button_mask = (1U << buttonCount) - 1;
+        desc.nbuttons = static_cast<Uint16>(buttons);
+        desc.button_mask = (1U << buttons) - 1;
         desc.axis_mask = (1U << axisCount) - 1;
         desc.name = name;
         desc.userdata = &motors;
@@ -106,8 +108,8 @@ protected:
     }
 
     // Attaches a pad, lets the engine see it, and returns its id.
-    int connect() {
-        const int index = attach();
+    int connect(int buttons = buttonCount) {
+        const int index = attach(SDL_JOYSTICK_TYPE_GAMECONTROLLER, "Test Pad", buttons);
         joystick = SDL_JoystickOpen(index);
         pump();
         const std::vector<int> ids = Gamepad::getConnected();
@@ -288,6 +290,30 @@ TEST_F(GamepadTest, AStickRestingInTheDeadZoneStaysQuiet) {
     EXPECT_EQ(axes[1].value, 0.0f);
 }
 
+// A pad with every button SDL knows, SDL's extra ones (share, paddles, touchpad) included,
+// every one held and every axis at its end: codes outside the engine's buttons and axes read as
+// released and centred.
+TEST_F(GamepadTest, CodesThatNameNoButtonOrAxisReadAsReleasedAndCentred) {
+    const int id = connect(SDL_CONTROLLER_BUTTON_MAX);
+    for (int button = 0; button < SDL_CONTROLLER_BUTTON_MAX; ++button) {
+        SDL_JoystickSetVirtualButton(joystick, button, 1);
+    }
+    for (int axis = 0; axis < axisCount; ++axis) {
+        SDL_JoystickSetVirtualAxis(joystick, axis, 32767);
+    }
+    pump();
+    ASSERT_TRUE(Gamepad::isButtonDown(id, GamepadButton::DpadRight));
+    ASSERT_EQ(Gamepad::getAxis(id, GamepadAxis::RightTrigger), 1.0f);
+    for (const int code :
+         {-1, buttonCount, int{SDL_CONTROLLER_BUTTON_MISC1}, int{SDL_CONTROLLER_BUTTON_TOUCHPAD},
+          int{SDL_CONTROLLER_BUTTON_MAX}, 1000}) {
+        EXPECT_FALSE(Gamepad::isButtonDown(id, static_cast<GamepadButton>(code))) << code;
+    }
+    for (const int code : {-1, axisCount, 1000}) {
+        EXPECT_EQ(Gamepad::getAxis(id, static_cast<GamepadAxis>(code)), 0.0f) << code;
+    }
+}
+
 TEST_F(GamepadTest, RumbleReachesThePadsMotors) {
     const int id = connect();
     EXPECT_TRUE(Gamepad::rumble(id, 1.0f, 0.5f, 200));
@@ -295,6 +321,76 @@ TEST_F(GamepadTest, RumbleReachesThePadsMotors) {
     EXPECT_EQ(motors.low, 65535);
     EXPECT_EQ(motors.high, 32768);
     EXPECT_FALSE(Gamepad::rumble(id + 1000, 1.0f, 1.0f, 200));
+}
+
+constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+constexpr float infinity = std::numeric_limits<float>::infinity();
+
+// Dead zones that are no part of the travel, or leave none of it: each is one Warning, and a
+// stick half-way reads as under the dead zone set before.
+TEST_F(GamepadTest, ADeadZoneOutsideZeroToTheWidestIsRefusedWithAWarning) {
+    const int id = connect();
+    Gamepad::setDeadZone(0.5f);
+    setAxis(0, 24575); // 0.75 of the travel
+    const float halfWay = Gamepad::getAxis(id, GamepadAxis::LeftX);
+    ASSERT_NEAR(halfWay, 0.5f, 1e-3);
+    axes.clear();
+
+    const struct {
+        float zone;
+        const char* text;
+    } refused[] = {{nan, "nan"},      {infinity, "inf"}, {-infinity, "-inf"}, {-0.01f, "-0.01"},
+                   {0.995f, "0.995"}, {1.0f, "1"},       {2.0f, "2"}};
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.text);
+        OmbrixTest::LogCapture log;
+        Gamepad::setDeadZone(c.zone);
+        EXPECT_EQ(log.lines(),
+                  (std::vector<std::string>{std::string("[WARNING] Gamepad dead zone ") + c.text +
+                                            " refused: it must be 0 to 0.99; it stays 0.5"}));
+        EXPECT_EQ(Gamepad::getAxis(id, GamepadAxis::LeftX), halfWay);
+        setAxis(0, 0);
+        setAxis(0, 24575);
+        ASSERT_EQ(axes.size(), 2U);
+        EXPECT_EQ(axes[1].value, halfWay);
+        axes.clear();
+    }
+
+    // The ends themselves are dead zones.
+    OmbrixTest::LogCapture log;
+    Gamepad::setDeadZone(Gamepad::maxDeadZone);
+    EXPECT_EQ(Gamepad::getAxis(id, GamepadAxis::LeftX), 0.0f);
+    Gamepad::setDeadZone(0.0f);
+    EXPECT_NEAR(Gamepad::getAxis(id, GamepadAxis::LeftX), 0.75f, 1e-3);
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(GamepadTest, RumbleOutsideItsRangeIsRefusedWithAWarningAndLeavesTheMotorsAlone) {
+    const int id = connect();
+    const struct {
+        float low;
+        float high;
+        int milliseconds;
+        const char* values;
+    } refused[] = {
+        {nan, 0.5f, 200, "nan, 0.5 and 200 ms"},      {0.5f, infinity, 200, "0.5, inf and 200 ms"},
+        {-0.25f, 0.5f, 200, "-0.25, 0.5 and 200 ms"}, {0.5f, 1.5f, 200, "0.5, 1.5 and 200 ms"},
+        {0.5f, 0.5f, -1, "0.5, 0.5 and -1 ms"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.values);
+        OmbrixTest::LogCapture log;
+        EXPECT_FALSE(Gamepad::rumble(id, c.low, c.high, c.milliseconds));
+        EXPECT_EQ(log.lines(), (std::vector<std::string>{
+                                   std::string("[WARNING] Gamepad rumble refused: the strengths "
+                                               "must be 0 to 1 and the time at least 0 ms, not ") +
+                                   c.values}));
+        EXPECT_EQ(motors.calls, 0);
+    }
+    EXPECT_TRUE(Gamepad::rumble(id, 0.0f, 1.0f, 0));
+    EXPECT_EQ(motors.calls, 1);
+    EXPECT_EQ(motors.low, 0);
+    EXPECT_EQ(motors.high, 65535);
 }
 
 // A joystick SDL knows no mapping for is no pad until a mappings file names it.

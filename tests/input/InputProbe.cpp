@@ -55,9 +55,17 @@ private:
         }
     }
 
-    std::vector<Watched<Key>> keys{{Key::A, "A"}, {Key::LShift, "LShift"}, {Key::F2, "F2"}};
+    // Codes that name no key or button as well: they must never read as held.
+    std::vector<Watched<Key>> keys{{Key::A, "A"},
+                                   {Key::LShift, "LShift"},
+                                   {Key::F2, "F2"},
+                                   {static_cast<Key>(-1), "-1"},
+                                   {static_cast<Key>(0x40000000 | 512), "beyond"}};
     std::vector<Watched<MouseButton>> buttons{{MouseButton::Left, "Left"},
-                                              {MouseButton::Right, "Right"}};
+                                              {MouseButton::Right, "Right"},
+                                              {static_cast<MouseButton>(0), "0"},
+                                              {static_cast<MouseButton>(33), "33"},
+                                              {static_cast<MouseButton>(35), "35"}};
     glm::ivec2 position{-1, -1};
     float seconds = 0.0f;
 };

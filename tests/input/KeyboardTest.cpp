@@ -134,8 +134,12 @@ TEST(Key, EachKeyIsSdlsKeyCode) {
     }
 }
 
+// Besides keys, codes no layout has: the lowest, the highest and a position code past SDL's last.
 TEST(Keyboard, NoKeyIsDownBeforeAnyInput) {
-    for (const Key key : {Key::A, Key::F2, Key::LShift, Key::Space, Key::Unknown}) {
+    for (const Key key :
+         {Key::A, Key::F2, Key::LShift, Key::Space, Key::Unknown, static_cast<Key>(-1),
+          static_cast<Key>(INT32_MIN), static_cast<Key>(INT32_MAX),
+          static_cast<Key>(0x40000000 | SDL_NUM_SCANCODES)}) {
         EXPECT_FALSE(Ombrix::Keyboard::isDown(key)) << static_cast<std::int32_t>(key);
     }
 }

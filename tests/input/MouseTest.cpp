@@ -30,4 +30,12 @@ TEST(MouseButton, EachButtonIsSdlsButtonNumber) {
     }
 }
 
+// SDL keeps the state of buttons 1 to 32; any other number is held by no mouse. Under UBSan a
+// query that shifts by it halts the test.
+TEST(Mouse, ButtonsOutsideSdlsStateReadAsReleased) {
+    for (const int number : {0, 33, 64, 255}) {
+        EXPECT_FALSE(Ombrix::Mouse::isDown(static_cast<MouseButton>(number))) << number;
+    }
+}
+
 } // namespace

@@ -53,6 +53,13 @@ for button in 1:Left 3:Right; do
     expect "button ${button##*:} up"
 done
 
+echo "-- codes that name no key or button"
+for unnamed in "key -1" "key beyond" "button 0" "button 33" "button 35"; do
+    if tr -d '\r' <stdout.txt | grep -qxF "$unnamed down"; then
+        fail "\"$unnamed\" read as held"
+    fi
+done
+
 timeout "$limit" xdotool windowfocus --sync "$wid" || fail "cannot focus the probe"
 xdotool key Escape
 status=0

@@ -32,7 +32,9 @@ public:
     /// Runs `app` until quit(); returns the process exit status: 0 after a normal end,
     /// -1 when entered twice, -2 for a null app, -1337 when the platform fails to start.
     static int run(Application* app);
-    /// Announces WindowClose and ends the loop after the current iteration.
+    /// Announces WindowClose and ends the loop after the current iteration. WindowClose is
+    /// announced once per run: a further quit(), from a WindowClose handler for instance, only
+    /// ends the loop.
     static void quit();
 
     /// Requests `state`; the switch happens at the end of the loop iteration.
@@ -40,9 +42,14 @@ public:
 
     static void setTitle(const std::string& title);
     /// Stores the size, resizes the live window and viewport, then dispatches WindowResize.
+    /// Called by a WindowResize handler, it stores and applies at once, and the new size is
+    /// announced once that dispatch is over, if it differs from the size announced; after 8
+    /// such rounds a Warning ends them.
     static void setWindowSize(int width, int height);
     static void setBorderless(bool borderless);
     static void setVSync(int interval);
+    /// The length of the loop's fixed steps. The loop takes 1 to 1000 ms: a length outside
+    /// that is kept (getTimeStep returns it) and taken as the nearest end, with a Warning.
     static void setTimeStep(std::uint32_t milliseconds);
     /// Sets the live window's icon from an image file; does nothing while not running.
     static void setIcon(const std::string& path);

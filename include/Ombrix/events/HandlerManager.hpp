@@ -2,6 +2,7 @@
 
 #include <Ombrix/events/Subscription.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -45,13 +46,18 @@ private:
     std::weak_ptr<HandlerManager<E>> manager;
     bool registered = true;
     bool weak;
+    // How many dispatches of its manager had begun when it was registered: a dispatch calls
+    // only handlers registered before it began.
+    std::uint64_t since = 0;
 };
 
 /// Calls the handlers registered for an event's exact class: strong ones, then weak ones.
 ///
 /// Handlers may add or end registrations and raise events while a dispatch walks a set:
 /// entries are never erased from a set that is being walked. An ended registration is
-/// skipped at once and swept out when the last walk of its set returns.
+/// skipped at once and swept out when the last walk of its set returns. A registration made
+/// during a dispatch is called from the next dispatch on, so that a handler that registers
+/// again for its own class is called once per event.
 template <typename E>
 class HandlerManager : public std::enable_shared_from_this<HandlerManager<E>> {
 public:
@@ -117,6 +123,7 @@ private:
 
     std::map<std::type_index, Slot<StrongSet>> strongHandlers;
     std::map<std::type_index, Slot<WeakSet>> weakHandlers;
+    std::uint64_t dispatches = 0;
     const std::type_info* cachedType = nullptr;
     Slots cachedSlots;
 };

@@ -35,13 +35,19 @@ private:
 
 template <typename E> void HandlerManager<E>::dispatch(E* event) {
     const std::type_info& type = typeid(*event);
+    // Handlers registered from now on, by this dispatch's handlers or by nested dispatches,
+    // have a `since` of at least this one's number.
+    const std::uint64_t number = ++dispatches;
+    const auto callable = [number](const Handler<E>& handler) {
+        return handler.registered && handler.since < number;
+    };
 
     if (auto* found = slotsOf(type).strong) {
         auto& slot = *found;
         Walk<StrongSet> walk(slot);
         for (auto it = slot.handlers.begin(); it != slot.handlers.end(); ++it) {
             const HandlerPtr handler = *it;
-            if (handler->registered) {
+            if (callable(*handler)) {
                 handler->callback(event);
             }
         }
@@ -62,7 +68,7 @@ template <typename E> void HandlerManager<E>::dispatch(E* event) {
                 }
                 continue;
             }
-            if (handler->registered) {
+            if (callable(*handler)) {
                 handler->callback(event);
             }
             ++it;
@@ -76,6 +82,7 @@ HandlerManager<E>::addHandler(std::type_index type, typename Handler<E>::Callbac
                               bool weak) {
     auto handler =
         std::make_shared<Handler<E>>(type, std::move(callback), this->weak_from_this(), weak);
+    handler->since = dispatches;
     cachedType = nullptr; // the insertion below may create an entry
     if (weak) {
         weakHandlers[type].handlers.insert(handler);

@@ -31,7 +31,7 @@ public:
     /// The pointer in window pixels (origin at the top-left corner, y downwards), where it was
     /// last seen over the window.
     [[nodiscard]] static glm::ivec2 getPosition();
-    /// True while `button` is held.
+    /// True while `button` is held; false for a number SDL keeps no state for (0, above 32).
     [[nodiscard]] static bool isDown(MouseButton button);
 };
 
