@@ -178,7 +178,10 @@ struct Refused {
     const char* name;
     std::function<std::string(const DiskAudio&)> make;
     const char* soundReason; // the whole reason Sound::load gives
-    const char* musicReason; // Music::open's, or null when it plays the file
+    // Music::open's; null when it plays the file; "optional" when it plays it where SDL_mixer
+    // has a decoder for it (the Windows build has none for modules and MIDI, and MIDI needs an
+    // installed soundfont), else is one line.
+    const char* musicReason;
 };
 
 void PrintTo(const Refused& c, std::ostream* out) {
@@ -198,9 +201,9 @@ std::vector<Refused> refusals() {
         {"voc_16_bit", fixture("tone-16bit.voc"), voc, voc},
         {"looping_module",
          [](const DiskAudio& a) { return written(a, "loop.mod", loopingModule()); },
-         "A tracker module plays as music (Music::open), not as a sound", nullptr},
+         "A tracker module plays as music (Music::open), not as a sound", "optional"},
         {"midi", [](const DiskAudio& a) { return written(a, "note.mid", midiFile()); },
-         "A MIDI file plays as music (Music::open), not as a sound", "midi"},
+         "A MIDI file plays as music (Music::open), not as a sound", "optional"},
         // Ten minutes and a second at 1,000 Hz: longer than a sound may be.
         {"wav_of_ten_minutes",
          [](const DiskAudio& a) {
@@ -225,8 +228,7 @@ TEST_P(AudioRefusals, AreOneErrorLineThatSaysWhy) {
                                          "\". Reason: " + c.soundReason};
     if (c.musicReason == nullptr) {
         EXPECT_TRUE(music);
-    } else if (std::string(c.musicReason) == "midi") {
-        // Plays when a soundfont is installed; without one, one line says why.
+    } else if (std::string(c.musicReason) == "optional") {
         if (!music) {
             EXPECT_EQ(log.lines().size(), 2U);
             return;
