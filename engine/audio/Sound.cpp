@@ -1,11 +1,27 @@
 #include "engine/audio/AudioFile.hpp"
+#include "engine/audio/AudioFormat.hpp"
 #include "engine/audio/Mixer.hpp"
+#include "engine/audio/WavData.hpp"
 #include "engine/log/LoadFailure.hpp"
 #include <Ombrix/audio/Sound.hpp>
 
 #include <SDL_mixer.h>
 
 namespace Ombrix {
+namespace {
+
+std::string tooLong(double seconds) {
+    return "It lasts " + std::to_string(static_cast<long long>(seconds)) + " s, longer than the " +
+           std::to_string(static_cast<int>(Sound::maxSeconds)) +
+           " s a sound may last (play it as music)";
+}
+
+double chunkSeconds(const Mix_Chunk& chunk) {
+    return static_cast<double>(chunk.alen) / detail::Mixer::bytesPerFrame /
+           detail::Mixer::frequency;
+}
+
+} // namespace
 
 void Sound::ChunkDeleter::operator()(Mix_Chunk* chunk) const {
     // Halts the channels still playing it.
@@ -21,18 +37,64 @@ std::shared_ptr<Sound> Sound::load(const std::string& path) {
     if (!file) {
         return nullptr;
     }
-    // The file stays ours to close: SDL_mixer leaves one open when it knows no decoder for it.
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(file.get(), 0);
-    if (chunk == nullptr) {
+    const auto format = detail::audioFormatOf("sound", path, file.get());
+    if (!format) {
+        return nullptr;
+    }
+    if (detail::isMusicOnly(*format)) {
+        detail::logLoadFailure("sound", path,
+                               std::string(*format == detail::AudioFormat::Module
+                                               ? "A tracker module"
+                                               : "A MIDI file") +
+                                   " plays as music (Music::open), not as a sound");
+        return nullptr;
+    }
+    Mix_Chunk* decoded = nullptr;
+    if (*format == detail::AudioFormat::Wav) {
+        const detail::WavData wav = detail::WavData::read(file.get());
+        if (wav.seconds() > maxSeconds) {
+            detail::logLoadFailure("sound", path, tooLong(wav.seconds()));
+            return nullptr;
+        }
+        decoded = Mix_LoadWAV_RW(wav.open(), 1);
+    } else {
+        // SDL_mixer decodes these to their end in one go, however long: ask their length first.
+        Mix_Music* probe = Mix_LoadMUS_RW(file.get(), 0);
+        if (probe == nullptr) {
+            detail::logLoadFailure("sound", path, detail::decoderFailure());
+            return nullptr;
+        }
+        const double seconds = Mix_MusicDuration(probe);
+        Mix_FreeMusic(probe);
+        if (seconds < 0.0 || seconds > maxSeconds) {
+            detail::logLoadFailure("sound", path,
+                                   seconds < 0.0 ? "Its length cannot be told before decoding"
+                                                 : tooLong(seconds));
+            return nullptr;
+        }
+        SDL_RWseek(file.get(), 0, RW_SEEK_SET);
+        SDL_ClearError();
+        // The file stays ours to close: SDL_mixer leaves one open when it knows no decoder.
+        decoded = Mix_LoadWAV_RW(file.get(), 0);
+    }
+    if (decoded == nullptr) {
         detail::logLoadFailure("sound", path, detail::decoderFailure());
         return nullptr;
     }
-    return std::shared_ptr<Sound>(new Sound(chunk));
+    std::shared_ptr<Sound> sound(new Sound(decoded));
+    if (decoded->alen == 0) {
+        detail::logLoadFailure("sound", path, "It decodes to no sound at all");
+        return nullptr;
+    }
+    if (chunkSeconds(*decoded) > maxSeconds) {
+        detail::logLoadFailure("sound", path, tooLong(chunkSeconds(*decoded)));
+        return nullptr;
+    }
+    return sound;
 }
 
 double Sound::getDuration() const {
-    return static_cast<double>(chunk->alen) / detail::Mixer::bytesPerFrame /
-           detail::Mixer::frequency;
+    return chunkSeconds(*chunk);
 }
 
 } // namespace Ombrix

@@ -82,7 +82,7 @@ Bytes wavDeclaringMore() {
 }
 
 // A WAV whose format chunk has a 0 in one of its fields: channels (offset 22), frames per
-// second (24), bytes per frame (32) or bits per sample (34).
+// second (24) or bits per sample (34). Bytes per frame follow from channels and bits.
 Bytes wavWithZeroAt(std::size_t offset, std::size_t width) {
     Bytes bytes = OmbrixTest::wavFile(OmbrixTest::Signals::noise(100));
     for (std::size_t i = 0; i < width; ++i) {
@@ -123,9 +123,6 @@ std::vector<BadFile> badFiles() {
          Outcome::Refused, nullptr},
         {"wav_at_zero_hertz",
          [](const DiskAudio& a) { return written(a, "still.wav", wavWithZeroAt(24, 4)); },
-         Outcome::Refused, nullptr},
-        {"wav_with_empty_frames",
-         [](const DiskAudio& a) { return written(a, "thin.wav", wavWithZeroAt(32, 2)); },
          Outcome::Refused, nullptr},
         {"wav_with_empty_samples",
          [](const DiskAudio& a) { return written(a, "flat.wav", wavWithZeroAt(34, 2)); },

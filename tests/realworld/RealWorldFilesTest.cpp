@@ -123,6 +123,8 @@ std::string describe(const std::string& token) {
             texts.push_back("plays as sox decodes it");
         } else if (startsWith(option, "sound:")) {
             texts.push_back("plays as sox decodes it, correlation at least " + option.substr(6));
+        } else if (option == "music") {
+            texts.push_back("plays as music only");
         } else if (option == "format-error") {
             texts.push_back("refused, format error!");
         } else if (option == "loads") {
@@ -546,6 +548,33 @@ Outcome checkSound(const Input& input, double least, const OmbrixTest::DiskAudio
     return {lasts && correlation >= least, seen.str()};
 }
 
+// A module or a MIDI file: Sound::load refuses it with one Error line, Music::open takes it
+// without a line, and it sounds within its first seconds.
+Outcome checkMusic(const Input& input, const OmbrixTest::DiskAudio& audio, LogCapture& log) {
+    log.clear();
+    if (Ombrix::Sound::load(input.path) || log.lines().size() != 1) {
+        return {false, "not refused as a sound with one line; " + logged(log, input.path)};
+    }
+    log.clear();
+    const auto music = Ombrix::Music::open(input.path);
+    if (!music || !log.lines().empty()) {
+        return {false, "music refused; " + logged(log, input.path)};
+    }
+    const std::uint64_t from = audio.framesWritten();
+    Ombrix::Audio::playMusic(music);
+    // Some pieces open on a few bars of silence.
+    const std::int64_t start = audio.firstSound(from, 4 * 48000);
+    Ombrix::Audio::stopMusic();
+    if (start < 0) {
+        return {false, "plays nothing in its first 4 s"};
+    }
+    std::ostringstream seen;
+    seen.precision(3);
+    seen << std::fixed << "refused as a sound; as music sounds after "
+         << static_cast<double>(static_cast<std::uint64_t>(start) - from) / 48000.0 << " s";
+    return {true, seen.str()};
+}
+
 // The test ---------------------------------------------------------------------------------------
 
 class RealWorldFiles : public ::testing::TestWithParam<std::string> {
@@ -562,6 +591,12 @@ protected:
             }
             const double least = token == "sound" ? 0.9 : std::stod(token.substr(6));
             return checkSound(input, least, *audio, log);
+        }
+        if (token == "music") {
+            if (!audio) {
+                audio = std::make_unique<OmbrixTest::DiskAudio>();
+            }
+            return checkMusic(input, *audio, log);
         }
         if (token.find('@') == std::string::npos) {
             return checkImage(input, token, log);

@@ -166,6 +166,13 @@ icon="$files/tango-icon-theme/usr/share/icons/Tango/32x32/mimetypes/x-office-dra
 cp "$files/derived/x-office-drawing-template.ico" "$files/derived/x-office-drawing-template.cur"
 printf '\002' | dd of="$files/derived/x-office-drawing-template.cur" bs=1 seek=2 conv=notrunc \
     status=none
+# Opus and AIFF of a game's sound; sox decodes the references, opusdec the Opus one. MIDI plays
+# through a General MIDI soundfont, which the tests need installed.
+source "$root/tools/platform/apt.sh"
+apt_install_current sox libsox-fmt-all opus-tools timgm6mb-soundfont
+cheer="$files/tuxtype-data/usr/share/tuxtype/sounds/cheer.wav"
+opusenc --quiet "$cheer" "$files/derived/cheer.opus"
+sox "$cheer" "$files/derived/cheer.aiff"
 
 # Each image as ImageMagick decodes it, frame by frame: FILE.sizes lists "width height
 # colourspace" per frame, FILE-N.rgba holds frame N as 8-bit RGBA rows, top first. Samples stay
@@ -208,18 +215,21 @@ done
 
 # Each sound as sox decodes it: FILE.seconds holds its length, FILE.wav its first half second
 # resampled to the engine's 48,000 Hz stereo, 16-bit, without dither (silence stays 0).
-if [ ${#sound_patterns[@]} -gt 0 ]; then
-    source "$root/tools/platform/apt.sh"
-    apt_install_current sox libsox-fmt-all
-fi
+scratch="$(mktemp -d)"
 for pattern in "${sound_patterns[@]}"; do
     for file in "$files"/$pattern; do
         out="$refs/${file#"$files"/}"
         mkdir -p "${out%/*}"
-        soxi -D "$file" >"$out.seconds"
-        sox -D "$file" -r 48000 -c 2 -b 16 "$out.wav" trim 0 0.5 2>/dev/null
+        decoded="$file"
+        if [[ $file == *.opus ]]; then
+            decoded="$scratch/opus.wav"
+            opusdec --quiet "$file" "$decoded"
+        fi
+        soxi -D "$decoded" >"$out.seconds"
+        sox -D "$decoded" -r 48000 -c 2 -b 16 "$out.wav" trim 0 0.5 2>/dev/null
     done
 done
+rm -rf "$scratch"
 
 # Paths no loader should open; the last folder holds copies of real files under a name with
 # spaces and non-ASCII letters, which must load.

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 // SDL_mixer's music stream, declared so that games need no SDL_mixer header.
 struct _Mix_Music;
@@ -12,18 +14,24 @@ namespace detail {
 class Mixer;
 }
 
-/// A piece of music streamed from its file while it plays: decoded bit by bit on the audio
-/// thread, so that a game thread that stalls does not stall the music. Played with
-/// Audio::playMusic, one piece at a time.
+/// A piece of music decoded bit by bit on the audio thread while it plays, so that a game
+/// thread that stalls does not stall the music: streamed from its file, except WAV, which is
+/// decoded to 16-bit samples when opened (as a sound is, so that every WAV file that plays as
+/// one plays as the other). Played with Audio::playMusic, one piece at a time.
 class Music {
 public:
     Music(const Music&) = delete;
     Music& operator=(const Music&) = delete;
     ~Music();
 
-    /// Opens the file and checks that it can be decoded: WAV, Ogg Vorbis, FLAC or MP3. Works
-    /// once the application runs (from loadContent on), with or without an output device. On
-    /// failure logs one Error line with the file and the reason and returns an empty pointer.
+    /// Opens the file and checks that it can be decoded. Formats, told by their content: WAV
+    /// (PCM, IEEE float, A-law, mu-law, IMA and MS ADPCM), AIFF, Ogg Vorbis, Opus, FLAC (16,
+    /// 20 or 24 bits per sample), MP3, the tracker modules MOD, XM, S3M, IT and STM, and
+    /// standard MIDI files. MIDI plays through fluidsynth with a General MIDI soundfont, which
+    /// must be installed (on Debian, fluid-soundfont-gm or timgm6mb-soundfont; SDL_SOUNDFONTS
+    /// names another): without one, opening a MIDI file fails. Works once the application runs
+    /// (from loadContent on), with or without an output device. On failure, a format not listed
+    /// included, logs one Error line with the file and the reason and returns an empty pointer.
     [[nodiscard]] static std::shared_ptr<Music> open(const std::string& path);
 
 private:
@@ -32,8 +40,10 @@ private:
         void operator()(_Mix_Music* stream) const;
     };
 
-    explicit Music(_Mix_Music* stream);
+    Music(_Mix_Music* stream, std::vector<std::uint8_t> samples);
 
+    // What the stream reads when it is not a file: goes after it.
+    std::vector<std::uint8_t> samples;
     std::unique_ptr<_Mix_Music, StreamDeleter> stream;
 };
 

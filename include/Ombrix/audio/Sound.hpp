@@ -13,17 +13,24 @@ class Mixer;
 }
 
 /// A sound decoded whole into memory at the output's format (48,000 Hz, 16-bit, stereo), to be
-/// played any number of times at once: WAV, Ogg Vorbis, FLAC or MP3.
+/// played any number of times at once: a short effect. Formats, told by their content: WAV
+/// (PCM, IEEE float, A-law, mu-law, IMA and MS ADPCM), AIFF, Ogg Vorbis, Opus, FLAC (16, 20 or
+/// 24 bits per sample) and MP3. Tracker modules and MIDI files play as Music only.
 class Sound {
 public:
+    /// The longest sound load() takes, in seconds: longer ones, and files whose length cannot
+    /// be told before decoding, play as Music.
+    static constexpr double maxSeconds = 600.0;
+
     Sound(const Sound&) = delete;
     Sound& operator=(const Sound&) = delete;
     /// Stops every voice still playing it.
     ~Sound();
 
     /// Decodes the file. Works once the application runs (from loadContent on), with or
-    /// without an output device. On failure logs one Error line with the file and the reason
-    /// and returns an empty pointer.
+    /// without an output device. On failure, a format not listed or a sound longer than
+    /// maxSeconds included, logs one Error line with the file and the reason and returns an
+    /// empty pointer.
     [[nodiscard]] static std::shared_ptr<Sound> load(const std::string& path);
 
     /// Its length in seconds.
