@@ -13,6 +13,8 @@ packages=(
     # Mesa whole, so that every part of the driver is the archive's current one
     libgl1-mesa-dri libglx-mesa0 libegl-mesa0 libgbm1 libglapi-mesa
     xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick python3
+    # The sound tests' references: Opus decoded by opusdec, MIDI played through a soundfont
+    opus-tools timgm6mb-soundfont
     # The tools' images, plots and report (tools/assets/, tools/reliability/, tools/bench/)
     python3-pil python3-matplotlib python3-jinja2
     clang libclang-rt-14-dev
