@@ -11,9 +11,10 @@
 namespace Ombrix::detail {
 namespace {
 
-// 26.6 to whole pixels, halves up, negative values included.
-int pixels(std::int32_t fixed) {
-    return static_cast<int>(std::floor((static_cast<double>(fixed) + 32.0) / 64.0));
+// 26.6 to whole pixels, halves up, negative values included; kept in floating point, as
+// positions far past what an int holds still make (far off-screen) quads.
+double pixels(std::int64_t fixed) {
+    return std::floor((static_cast<double>(fixed) + 32.0) / 64.0);
 }
 
 } // namespace

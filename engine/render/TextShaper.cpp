@@ -235,7 +235,7 @@ ShapedLine TextShaper::shapeLine(const std::vector<const FontFace*>& chain,
     hb_font_t* first = chain.front()->getShaper();
     const hb_position_t missingAdvance = hb_font_get_glyph_h_advance(first, 0);
     ShapedLine line;
-    std::int32_t pen = 0;
+    std::int64_t pen = 0;
     for (const Run& run : runs) {
         for (const Piece& piece : shaped[run.index]) {
             if (piece.glyph == 0) {
@@ -244,7 +244,8 @@ ShapedLine TextShaper::shapeLine(const std::vector<const FontFace*>& chain,
                 pen += missingAdvance;
                 continue;
             }
-            line.glyphs.push_back({piece.font, piece.glyph, pen + piece.xOffset, -piece.yOffset});
+            line.glyphs.push_back({piece.font, piece.glyph, pen + piece.xOffset,
+                                   -static_cast<std::int64_t>(piece.yOffset)});
             pen += piece.advance;
         }
     }

@@ -9,18 +9,20 @@ namespace Ombrix::detail {
 class FontFace;
 
 /// One glyph of a shaped line: which font of the chain draws it and where its origin lies
-/// from the line's start on the baseline, in 26.6 pixels, y downwards.
+/// from the line's start on the baseline, in 26.6 pixels, y downwards. 64 bits: a long line of
+/// large glyphs passes 2^31 in 26.6 (200,000 wide letters at 192 points do), while no line can
+/// pass 2^63: HarfBuzz keeps under 2^30 glyphs of advances under 2^31 each.
 struct ShapedGlyph {
     int font;
     unsigned int glyph;
-    std::int32_t x;
-    std::int32_t y;
+    std::int64_t x;
+    std::int64_t y;
 };
 
 /// A line in visual order, left to right, and how far its pen moved (26.6 pixels).
 struct ShapedLine {
     std::vector<ShapedGlyph> glyphs;
-    std::int32_t advance = 0;
+    std::int64_t advance = 0;
 };
 
 /// Turns UTF-8 into shaped lines with a chain of fonts, the first one preferred:

@@ -19,6 +19,8 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -387,6 +389,73 @@ TEST_F(FontTest, AtlasAddsPagesAndLosesNoGlyph) {
         EXPECT_LE(picture.maxDifference(gl.read()), 2.0f) << text;
     }
 }
+
+struct WideLine {
+    const char* name;
+    bool fixture; // the fixture's 'A', 125 em wide; else Cabin's 'W'
+    std::size_t count;
+};
+
+class FontWideLine : public FontTest, public ::testing::WithParamInterface<WideLine> {};
+
+// Lines at 192 points whose pen passes 2^31 in 26.6: measured and laid out exactly while the
+// width fits an int; wider ones measure as the widest int, with one Warning.
+TEST_P(FontWideLine, MeasuresAndPlacesEveryGlyphOrSaturatesWithAWarning) {
+    std::string path = cabin;
+    char letter = 'W';
+    if (GetParam().fixture) {
+        path = scratch.file("wide.otf");
+        OmbrixTest::OpenTypeFontOptions options;
+        options.unitsPerEm = 16;
+        options.squareUnits = 8;
+        options.squareAdvance = 2000;
+        OmbrixTest::writeOpenTypeFont(path, options);
+        letter = 'A';
+    }
+    const auto font = load(path, Font::maxSize);
+    // One letter's advance and the kerning between two, in 26.6.
+    const std::int64_t one = FontAccess::shape(*font, std::string(1, letter))[0].advance;
+    const std::int64_t kerning =
+        FontAccess::shape(*font, std::string(2, letter))[0].advance - 2 * one;
+    const auto count = static_cast<std::int64_t>(GetParam().count);
+    const std::int64_t expected = count * one + (count - 1) * kerning;
+    ASSERT_GT(expected, std::int64_t{1} << 31);
+
+    const std::string text(GetParam().count, letter);
+    const auto& lines = FontAccess::shape(*font, text);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].advance, expected);
+    EXPECT_EQ(lines[0].glyphs.back().x - lines[0].glyphs.front().x, expected - one);
+    const std::int64_t pixels = (expected + 32) / 64;
+    if (pixels > INT_MAX) {
+        EXPECT_EQ(font->getTextWidth(text), INT_MAX);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(
+            log.lines()[0].rfind("[WARNING] Text " + std::to_string(pixels) + " pixels wide", 0),
+            0u)
+            << log.lines()[0];
+    } else {
+        EXPECT_EQ(font->getTextWidth(text), pixels);
+        EXPECT_TRUE(log.lines().empty());
+    }
+
+    // Quads go on rightwards to the last glyph, whatever an int holds.
+    std::vector<Ombrix::detail::GlyphQuad> quads;
+    FontAccess::layout(*font, 0.0f, 300.0f, text, quads);
+    ASSERT_EQ(quads.size(), GetParam().count);
+    for (std::size_t i = 1; i < quads.size(); ++i) {
+        ASSERT_GE(quads[i].left, quads[i - 1].left) << i;
+    }
+    const double last = static_cast<double>(expected - one) / 64.0;
+    EXPECT_NEAR(quads.back().left - quads.front().left, last, last * 1e-6 + 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FontWideLine,
+                         ::testing::Values(WideLine{"FitsAnInt", false, 200000},
+                                           WideLine{"PastAnInt", true, 70000}),
+                         [](const ::testing::TestParamInfo<WideLine>& info) {
+                             return info.param.name;
+                         });
 
 TEST_F(FontTest, BatchDrawsTextInOrderWithSpritesSharingCallsPerPage) {
     const std::string png = scratch.file("red.png");
