@@ -7,6 +7,7 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 namespace Ombrix::detail {
@@ -35,6 +36,14 @@ struct Piece {
     hb_position_t xOffset;
     hb_position_t yOffset;
 };
+
+// Atomic: fonts may measure text on any thread.
+struct Counters {
+    std::atomic<std::uint64_t> shapings{0};
+    std::atomic<std::uint64_t> characters{0};
+    std::atomic<std::uint64_t> fallbackLookups{0};
+};
+Counters work;
 
 bool neutralScript(hb_script_t script) {
     return script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED ||
@@ -138,6 +147,8 @@ std::vector<Piece> shapeWith(const std::vector<const FontFace*>& chain, int font
     hb_buffer_set_script(buffer.get(), run.script);
     hb_buffer_guess_segment_properties(buffer.get());
     hb_shape(chain[static_cast<std::size_t>(font)]->getShaper(), buffer.get(), nullptr, 0);
+    ++work.shapings;
+    work.characters += end - start;
 
     unsigned int count = 0;
     const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer.get(), &count);
@@ -161,21 +172,28 @@ std::vector<Piece> shapeFallingBack(const std::vector<const FontFace*>& chain, i
     if (static_cast<std::size_t>(font) + 1 == chain.size()) {
         return pieces;
     }
+    // Clusters are indices into `text`, within [start, end): one flag each, so that telling
+    // whether a glyph's cluster is missing costs the same however many are.
     std::vector<unsigned int> clusters;
-    std::vector<unsigned int> missing;
+    std::vector<bool> missing(end - start, false);
+    bool anyMissing = false;
     for (const Piece& piece : pieces) {
         clusters.push_back(piece.cluster);
-        if (piece.glyph == 0) {
-            missing.push_back(piece.cluster);
+        if (piece.glyph == 0 && piece.cluster - start < missing.size()) {
+            missing[piece.cluster - start] = true;
+            anyMissing = true;
         }
     }
-    if (missing.empty()) {
+    std::uint64_t lookups = pieces.size();
+    if (!anyMissing) {
+        work.fallbackLookups += lookups;
         return pieces;
     }
     std::sort(clusters.begin(), clusters.end());
     clusters.erase(std::unique(clusters.begin(), clusters.end()), clusters.end());
     const auto isMissing = [&](unsigned int cluster) {
-        return std::find(missing.begin(), missing.end(), cluster) != missing.end();
+        ++lookups;
+        return cluster - start < missing.size() && missing[cluster - start];
     };
     const auto clusterEnd = [&](unsigned int cluster) {
         const auto next = std::upper_bound(clusters.begin(), clusters.end(), cluster);
@@ -201,6 +219,7 @@ std::vector<Piece> shapeFallingBack(const std::vector<const FontFace*>& chain, i
             shapeFallingBack(chain, font + 1, text, low, clusterEnd(high), run);
         result.insert(result.end(), replaced.begin(), replaced.end());
     }
+    work.fallbackLookups += lookups;
     return result;
 }
 
@@ -220,6 +239,10 @@ std::vector<ShapedLine> TextShaper::shape(const std::vector<const FontFace*>& ch
         }
         start = newline + 1;
     }
+}
+
+ShapingWork TextShaper::getWork() {
+    return {work.shapings, work.characters, work.fallbackLookups};
 }
 
 ShapedLine TextShaper::shapeLine(const std::vector<const FontFace*>& chain,

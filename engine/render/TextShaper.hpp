@@ -25,6 +25,14 @@ struct ShapedLine {
     std::int64_t advance = 0;
 };
 
+/// What shaping has cost in the process so far: HarfBuzz shaping calls, the characters they
+/// shaped (context left out), and the glyphs looked at to find what a fallback font replaces.
+struct ShapingWork {
+    std::uint64_t shapings = 0;
+    std::uint64_t characters = 0;
+    std::uint64_t fallbackLookups = 0;
+};
+
 /// Turns UTF-8 into shaped lines with a chain of fonts, the first one preferred:
 /// - '\n' ends a line; invalid UTF-8 becomes U+FFFD;
 /// - each line is split into runs of one bidi level (FriBidi, direction from the first strong
@@ -39,6 +47,8 @@ public:
     /// One line of code points without '\n'.
     [[nodiscard]] static ShapedLine shapeLine(const std::vector<const FontFace*>& chain,
                                               const std::vector<char32_t>& text);
+    /// For tests: work counts, which grow in step with the text shaped.
+    [[nodiscard]] static ShapingWork getWork();
 };
 
 } // namespace Ombrix::detail

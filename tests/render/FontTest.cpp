@@ -8,6 +8,7 @@
 
 #include "engine/render/FontAccess.hpp"
 #include "engine/render/GlyphCache.hpp"
+#include "engine/render/TextShaper.hpp"
 #include <Ombrix/render/Font.hpp>
 #include <Ombrix/render/RenderTexture.hpp>
 #include <Ombrix/render/Renderer.hpp>
@@ -283,6 +284,54 @@ TEST_F(FontTest, WhatNoFontHasShowsTheFirstFontsMissingGlyphBox) {
     EXPECT_FALSE(gl.read().litBox() == Box{});
     EXPECT_EQ(font->getTextWidth("\u4E00"), load(cabin, 24)->getTextWidth("\u4E00"));
 }
+
+struct FallbackText {
+    const char* name;
+    std::string unit; // repeated to make the line
+};
+
+class FontFallbackWork : public FontTest, public ::testing::WithParamInterface<FallbackText> {};
+
+// Lines whose clusters the fonts before the last lack, in both directions: four times the
+// text costs four times the shaping calls and the glyphs looked through, not sixteen.
+TEST_P(FontFallbackWork, GrowsInStepWithTheText) {
+    const std::string zhe = scratch.file("zhe.otf");
+    const std::string ya = scratch.file("ya.otf");
+    writeFont(zhe, u'Ж', u'Ф');
+    writeFont(ya, u'Я', u'Ц');
+    const auto font = load(cabin, 24);
+    font->addFallback(load(zhe, 24));
+    font->addFallback(load(ya, 24));
+    const auto cost = [&](int repeats) {
+        std::string text;
+        for (int i = 0; i < repeats; ++i) {
+            text += GetParam().unit;
+        }
+        const auto before = Ombrix::detail::TextShaper::getWork();
+        static_cast<void>(FontAccess::shape(*font, text));
+        const auto after = Ombrix::detail::TextShaper::getWork();
+        return std::make_pair(after.shapings - before.shapings,
+                              after.fallbackLookups - before.fallbackLookups);
+    };
+    const auto small = cost(1000);
+    const auto large = cost(4000);
+    ASSERT_GT(small.second, 0u);
+    EXPECT_LE(large.first, 5 * small.first);
+    EXPECT_LE(large.second, 5 * small.second);
+    EXPECT_TRUE(log.lines().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FontFallbackWork,
+                         ::testing::Values(FallbackText{"AllFromTheFirstFallback", "Ж"},
+                                           FallbackText{"AllFromTheSecondFallback", "Я"},
+                                           FallbackText{"AlternatingScripts", "AЖ"},
+                                           FallbackText{"AlternatingFallbacks", "ЖЯ"},
+                                           FallbackText{"InNoFont", "\u4E00"},
+                                           FallbackText{"RightToLeftInNoFont", "\u05D0"},
+                                           FallbackText{"MixedDirections", "Ж\u05D0A"}),
+                         [](const ::testing::TestParamInfo<FallbackText>& info) {
+                             return info.param.name;
+                         });
 
 TEST_F(FontTest, RefusesFallbacksThatWouldMakeACycle) {
     const auto a = load(cabin, 24);
