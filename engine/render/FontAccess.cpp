@@ -3,10 +3,12 @@
 #include "engine/render/FontFace.hpp"
 #include "engine/render/GlyphCache.hpp"
 #include "engine/render/ShapedLineCache.hpp"
+#include <Ombrix/log/Log.hpp>
 #include <Ombrix/render/Font.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace Ombrix::detail {
 namespace {
@@ -31,8 +33,11 @@ std::uint64_t FontAccess::chains = 0;
 const std::vector<ShapedLine>& FontAccess::shape(const Font& font, std::string_view utf8) {
     const std::vector<const FontFace*>& faces =
         font.shaped->chain(chains, [&font] { return chain(font); });
-    return font.shaped->get(
-        utf8, chains, [&faces](std::string_view text) { return TextShaper::shape(faces, text); });
+    return font.shaped->get(utf8, chains, [&font, &faces](std::string_view text) {
+        std::vector<ShapedLine> lines = TextShaper::shape(faces, text);
+        warnOfDroppedMarks(font, lines);
+        return lines;
+    });
 }
 
 void FontAccess::chainsChanged() {
@@ -75,6 +80,23 @@ const std::shared_ptr<GlyphCache>& FontAccess::cache(const Font& font) {
 
 std::uint64_t FontAccess::shapedTexts(const Font& font) {
     return font.shaped->getMisses();
+}
+
+void FontAccess::warnOfDroppedMarks(const Font& font, const std::vector<ShapedLine>& lines) {
+    if (font.warnedOfMarks) {
+        return;
+    }
+    std::size_t dropped = 0;
+    for (const ShapedLine& line : lines) {
+        dropped += line.droppedMarks;
+    }
+    if (dropped > 0) {
+        gLogger->log(Warning, "Text with more than " + std::to_string(TextShaper::maxMarks) +
+                                  " marks on one character drawn without the " +
+                                  std::to_string(dropped) + " past them, in \"" +
+                                  font.face->getPath() + "\" (warned once per font)");
+        font.warnedOfMarks = true;
+    }
 }
 
 void FontAccess::collect(const Font& font, std::vector<const Font*>& seen,

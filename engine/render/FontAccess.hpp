@@ -53,6 +53,7 @@ public:
 private:
     static void collect(const Font& font, std::vector<const Font*>& seen,
                         std::vector<const FontFace*>& faces);
+    static void warnOfDroppedMarks(const Font& font, const std::vector<ShapedLine>& lines);
 
     static std::uint64_t chains;
 };

@@ -95,6 +95,40 @@ std::vector<FriBidiLevel> levelsOf(const std::vector<char32_t>& text) {
     return levels;
 }
 
+// Marks, and the default-ignorable characters that HarfBuzz skips with them while it looks
+// back for the base a mark attaches to.
+bool attachesToBase(hb_unicode_funcs_t* unicode, char32_t c) {
+    switch (hb_unicode_general_category(unicode, c)) {
+    case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
+    case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
+    case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:
+    case HB_UNICODE_GENERAL_CATEGORY_FORMAT:
+        return true;
+    default:
+        return c == 0x115F || c == 0x1160 || c == 0x3164 || c == 0xFFA0 ||
+               (c >= 0x2060 && c <= 0x206F) || (c >= 0xFFF0 && c <= 0xFFF8) ||
+               (c >= 0xE0000 && c <= 0xE0FFF);
+    }
+}
+
+// Keeps the first maxMarks of each run of marks and returns how many it dropped: HarfBuzz up
+// to 6.0 looks back over every mark before a mark for its base, so that its time grows with
+// the square of the run (CVE-2023-25193).
+std::size_t dropExcessMarks(std::vector<char32_t>& text) {
+    hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+    std::size_t kept = 0;
+    std::size_t marks = 0;
+    for (const char32_t c : text) {
+        marks = attachesToBase(unicode, c) ? marks + 1 : 0;
+        if (marks <= TextShaper::maxMarks) {
+            text[kept++] = c;
+        }
+    }
+    const std::size_t dropped = text.size() - kept;
+    text.resize(kept);
+    return dropped;
+}
+
 std::vector<Run> runsOf(const std::vector<char32_t>& text) {
     const std::vector<hb_script_t> scripts = scriptsOf(text);
     const std::vector<FriBidiLevel> levels = levelsOf(text);
@@ -246,7 +280,8 @@ ShapingWork TextShaper::getWork() {
 }
 
 ShapedLine TextShaper::shapeLine(const std::vector<const FontFace*>& chain,
-                                 const std::vector<char32_t>& text) {
+                                 std::vector<char32_t> text) {
+    const std::size_t dropped = dropExcessMarks(text);
     std::vector<Run> runs = runsOf(text);
     std::vector<std::vector<Piece>> shaped;
     shaped.reserve(runs.size());
@@ -273,6 +308,7 @@ ShapedLine TextShaper::shapeLine(const std::vector<const FontFace*>& chain,
         }
     }
     line.advance = pen;
+    line.droppedMarks = dropped;
     return line;
 }
 

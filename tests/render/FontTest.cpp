@@ -285,6 +285,16 @@ TEST_F(FontTest, WhatNoFontHasShowsTheFirstFontsMissingGlyphBox) {
     EXPECT_EQ(font->getTextWidth("\u4E00"), load(cabin, 24)->getTextWidth("\u4E00"));
 }
 
+// `count` times `unit`, in UTF-8.
+std::string repeated(const std::string& unit, std::size_t count) {
+    std::string text;
+    text.reserve(unit.size() * count);
+    for (std::size_t i = 0; i < count; ++i) {
+        text += unit;
+    }
+    return text;
+}
+
 struct FallbackText {
     const char* name;
     std::string unit; // repeated to make the line
@@ -302,11 +312,8 @@ TEST_P(FontFallbackWork, GrowsInStepWithTheText) {
     const auto font = load(cabin, 24);
     font->addFallback(load(zhe, 24));
     font->addFallback(load(ya, 24));
-    const auto cost = [&](int repeats) {
-        std::string text;
-        for (int i = 0; i < repeats; ++i) {
-            text += GetParam().unit;
-        }
+    const auto cost = [&](std::size_t repeats) {
+        const std::string text = repeated(GetParam().unit, repeats);
         const auto before = Ombrix::detail::TextShaper::getWork();
         static_cast<void>(FontAccess::shape(*font, text));
         const auto after = Ombrix::detail::TextShaper::getWork();
@@ -332,6 +339,52 @@ INSTANTIATE_TEST_SUITE_P(Table, FontFallbackWork,
                          [](const ::testing::TestParamInfo<FallbackText>& info) {
                              return info.param.name;
                          });
+
+struct MarkedText {
+    const char* name;
+    std::string text;
+    std::uint64_t shaped; // characters HarfBuzz is given
+    std::size_t dropped;  // marks left out, and so warned of
+};
+
+class FontMarks : public FontTest, public ::testing::WithParamInterface<MarkedText> {};
+
+// HarfBuzz 6.0 takes time in the square of a run of marks: a character keeps its first 32,
+// default-ignorable characters among the marks counting as marks, and the Warning comes once
+// per font. Real text, even at the most marks Unicode's Stream-Safe Text Format allows, keeps
+// every one.
+TEST_P(FontMarks, KeepsThe32FirstMarksOfACharacterAndWarnsOnce) {
+    const auto font = load(cabin, 24);
+    const auto before = Ombrix::detail::TextShaper::getWork();
+    const auto& lines = FontAccess::shape(*font, GetParam().text);
+    const auto after = Ombrix::detail::TextShaper::getWork();
+    EXPECT_EQ(after.characters - before.characters, GetParam().shaped);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_LE(lines[0].glyphs.size(), GetParam().shaped);
+    if (GetParam().dropped == 0) {
+        EXPECT_TRUE(log.lines().empty());
+        return;
+    }
+    EXPECT_EQ(log.lines(), std::vector<std::string>{
+                               "[WARNING] Text with more than 32 marks on one character drawn "
+                               "without the " +
+                               std::to_string(GetParam().dropped) +
+                               " past them, in \"fonts/CabinBold.ttf\" (warned once per font)"});
+    static_cast<void>(font->getTextWidth(GetParam().text + "x"));
+    EXPECT_EQ(log.lines().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FontMarks,
+    ::testing::Values(
+        MarkedText{"Vietnamese", "Vie\u0323\u0302t Nam", 10, 0},
+        MarkedText{"StreamSafeLimit", "a" + repeated("\u0301", 30) + "b", 32, 0},
+        MarkedText{"TwentyThousandOnOneLetter", "a" + repeated("\u0301", 20000), 33, 19968},
+        MarkedText{"JoinersBetweenMarks", "a" + repeated("\u0301\u200D", 10000), 33, 19968},
+        MarkedText{"EnclosingMarks", "1" + repeated("\u20DD", 1000), 33, 968},
+        MarkedText{"EachLetterItsOwn", repeated("a" + repeated("\u0308", 40), 3), 99, 24},
+        MarkedText{"NoBaseAtTheStart", repeated("\u0301", 100) + "a", 33, 68}),
+    [](const ::testing::TestParamInfo<MarkedText>& info) { return info.param.name; });
 
 TEST_F(FontTest, RefusesFallbacksThatWouldMakeACycle) {
     const auto a = load(cabin, 24);
