@@ -5,6 +5,7 @@
 #include "engine/render/ShapedLineCache.hpp"
 #include <Ombrix/log/Log.hpp>
 #include <Ombrix/render/Font.hpp>
+#include <Ombrix/render/SpriteBatch.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -80,6 +81,10 @@ const std::shared_ptr<GlyphCache>& FontAccess::cache(const Font& font) {
 
 std::uint64_t FontAccess::shapedTexts(const Font& font) {
     return font.shaped->getMisses();
+}
+
+std::size_t FontAccess::keptBytes(const Font& font) {
+    return font.shaped->getKeptBytes() + (font.batch ? font.batch->getBufferBytes() : 0);
 }
 
 void FontAccess::warnOfDroppedMarks(const Font& font, const std::vector<ShapedLine>& lines) {

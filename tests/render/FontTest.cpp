@@ -661,6 +661,27 @@ TEST_F(FontTest, NewGlyphsReachTheirPageInOneUploadPerFlush) {
     EXPECT_LE(picture.maxDifference(gl.read()), 2.0f);
 }
 
+// After a 300,000-letter text, drawn or measured, and a few hundred short lines since, the
+// font keeps a few hundred kB at most for its shaped lines and its batch, not tens of MB.
+TEST_F(FontTest, KeepsMemoryForTheTextsOfNowNotTheLargestOnce) {
+    const auto font = load(cabin, 12);
+    const std::string text = repeated("The quick brown fox jumps over the lazy dog. ", 6700);
+    const std::size_t bound = 512 * 1024;
+    for (const bool drawn : {false, true}) {
+        SCOPED_TRACE(drawn ? "drawn" : "measured");
+        if (drawn) {
+            font->draw(0.0f, 50.0f, text, white);
+        } else {
+            EXPECT_GT(font->getTextWidth(text), 1000000);
+        }
+        EXPECT_GT(FontAccess::keptBytes(*font), 20 * bound);
+        for (int frame = 0; frame < 300; ++frame) {
+            font->draw(0.0f, 50.0f, "Score: " + std::to_string(frame % 10), white);
+        }
+        EXPECT_LT(FontAccess::keptBytes(*font), bound);
+    }
+}
+
 // A line drawn every frame is shaped once and draws the same pixels each time; a fallback
 // added anywhere in the chain, even to a fallback, is seen at once.
 TEST_F(FontTest, LinesAreShapedOnceAndShapedAgainWhenAChainChanges) {
