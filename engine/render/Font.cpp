@@ -64,7 +64,10 @@ Font::Font(std::shared_ptr<detail::FontFace> face, int size)
     : face(std::move(face)), cache(detail::GlyphCache::shared()),
       shaped(std::make_unique<detail::ShapedLineCache>(keptTexts)), size(size) {}
 
-Font::~Font() = default;
+// The face goes with the font (a fallback's with its own font), and its glyphs with it.
+Font::~Font() {
+    cache->release(*face);
+}
 
 std::shared_ptr<Font> Font::load(const std::string& path, int size) {
     if (size < minSize || size > maxSize) {

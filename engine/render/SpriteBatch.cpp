@@ -99,6 +99,7 @@ SpriteBatch::~SpriteBatch() = default;
 void SpriteBatch::begin() {
     runs.clear();
     glyphCaches.clear();
+    fonts.clear();
     quads = 0;
     drawCalls = 0;
 }
@@ -164,6 +165,10 @@ void SpriteBatch::drawText(const std::shared_ptr<Font>& font, float x, float y,
         throwFatal("Text font can't be null!");
     }
     drawGlyphs(*font, x, y, utf8, colour);
+    // After the glyphs, so that a flush among them leaves the font held for the rest.
+    if (std::find(fonts.begin(), fonts.end(), font) == fonts.end()) {
+        fonts.push_back(font);
+    }
 }
 
 void SpriteBatch::drawGlyphs(const Font& font, float x, float y, const std::string& utf8,
@@ -309,6 +314,7 @@ void SpriteBatch::flush() {
     }
     runs.clear();
     glyphCaches.clear();
+    fonts.clear();
     quads = 0;
 }
 

@@ -43,6 +43,7 @@ using Ombrix::Renderer;
 using Ombrix::SpriteBatch;
 using Ombrix::View;
 using Ombrix::detail::FontAccess;
+using Ombrix::detail::GlyphAtlas;
 using OmbrixTest::Box;
 using OmbrixTest::Frame;
 using OmbrixTest::RenderFixture;
@@ -558,6 +559,65 @@ INSTANTIATE_TEST_SUITE_P(Table, FontWideLine,
                          [](const ::testing::TestParamInfo<WideLine>& info) {
                              return info.param.name;
                          });
+
+// A lasting font, and large ones loaded, drawn and dropped again and again, as a screen that
+// comes and goes does: the atlas keeps the pages, textures and rows of the fonts alive, new
+// glyphs take the room dropped ones left, and every text still draws as its glyphs.
+TEST_F(FontTest, DroppedFontsLeaveTheAtlasAndTheirRoomIsTakenAgain) {
+    gl.resize(400, 400);
+    const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    const auto lasting = load(cabin, 24);
+    lasting->draw(10.0f, 40.0f, "Lasting", white);
+    const auto cache = FontAccess::cache(*lasting);
+    const auto& atlas = cache->getAtlas();
+    const std::size_t area = atlas.getUsedArea();
+    int most = 0;
+    for (int round = 0; round < 24; ++round) {
+        const auto large = load(cabin, 96 + round % 4);
+        large->draw(0.0f, 1.0f, letters, white);
+        lasting->draw(10.0f, 40.0f, "Round " + std::to_string(round), white);
+        most = std::max(most, atlas.getPageCount());
+    }
+    // One large font's glyphs take two pages or so.
+    EXPECT_LE(most, 4);
+    {
+        const auto again = load(cabin, 97);
+        gl.clear(0.0f, 0.0f, 0.0f);
+        again->draw(20.0f, 300.0f, "Ag", white);
+        lasting->draw(10.0f, 40.0f, "Lasting, Round 23", white);
+        TextPicture picture(400, 400);
+        picture.draw(*again, 20, 300, "Ag");
+        picture.draw(*lasting, 10, 40, "Lasting, Round 23");
+        EXPECT_LE(picture.maxDifference(gl.read()), 2.0f);
+        EXPECT_EQ(cache->getTextureCount(), atlas.getPageCount());
+    }
+    // With the large fonts gone, what is left is the lasting font's few shelves, and the
+    // textures of the pages emptied go with the next draw.
+    lasting->draw(10.0f, 40.0f, "Lasting", white);
+    EXPECT_LE(atlas.getPageCount(), 2);
+    EXPECT_EQ(cache->getTextureCount(), atlas.getPageCount());
+    EXPECT_GE(atlas.getUsedArea(), area);
+    EXPECT_LE(atlas.getUsedArea(), 8u * 64 * GlyphAtlas::pageSize);
+    EXPECT_TRUE(log.lines().empty());
+}
+
+// Text queued in a batch keeps its font until the flush: the glyphs of a font dropped in
+// between stay for it, and a font loaded then puts its own glyphs elsewhere.
+TEST_F(FontTest, QueuedTextKeepsItsGlyphsWhenItsFontIsDropped) {
+    SpriteBatch batch;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    batch.begin();
+    batch.drawText(load(cabin, 60), 20.0f, 100.0f, "Held", white);
+    const auto other = load(cabin, 60);
+    batch.drawText(other, 20.0f, 220.0f, "dleH", white);
+    batch.end();
+    glDisable(GL_BLEND);
+    TextPicture picture(400, 300);
+    picture.draw(*load(cabin, 60), 20, 100, "Held");
+    picture.draw(*other, 20, 220, "dleH");
+    EXPECT_LE(picture.maxDifference(gl.read()), 2.0f);
+}
 
 TEST_F(FontTest, BatchDrawsTextInOrderWithSpritesSharingCallsPerPage) {
     const std::string png = scratch.file("red.png");

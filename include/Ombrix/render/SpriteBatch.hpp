@@ -125,6 +125,8 @@ private:
     // The atlases whose new glyphs the next flush uploads.
     std::vector<std::shared_ptr<detail::GlyphCache>> glyphCaches;
     std::shared_ptr<Shader> shader;
+    // The fonts of the text queued: a font's glyphs leave the atlas with it.
+    std::vector<std::shared_ptr<const Font>> fonts;
     int quads = 0;
     int drawCalls = 0;
     /// The most each buffer held at once.
