@@ -104,9 +104,6 @@ void GlyphAtlas::release(std::uint32_t face) {
             page.bottom = std::max(page.bottom, rows.y + rows.height);
         }
     }
-    while (!pages.empty() && pages.back().free()) {
-        pages.pop_back();
-    }
 }
 
 int GlyphAtlas::getPageCount() const {

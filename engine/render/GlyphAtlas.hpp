@@ -38,7 +38,8 @@ struct DirtyRect {
 /// however many glyphs were added since, without erasing the ones between them. Coverage glyphs
 /// go on pages of one byte a texel, colour glyphs on pages of premultiplied RGBA. Shelves hold
 /// the glyphs of one face, so that a face's glyphs leave whole shelves free when it goes; a page
-/// left without glyphs lets its texels go, and its slot takes the next new page.
+/// left without glyphs lets its texels go, and its number goes to the next new page (whose
+/// texture, should the old one still be there, is then written whole).
 class GlyphAtlas {
 public:
     /// 1024 texels, the largest 2D texture every OpenGL 4.0 driver must take.

@@ -232,10 +232,17 @@ TEST(GlyphAtlas, ReleasedFacesLeaveRoomForOthersAndEmptyPagesGo) {
     }
     atlas.release(2);
     EXPECT_EQ(atlas.getPageCount(), 0);
-    EXPECT_EQ(atlas.getPageSlots(), 0);
     EXPECT_EQ(atlas.getPageBytes(), 0u);
     EXPECT_EQ(atlas.getUsedArea(), 0u);
     EXPECT_EQ(atlas.getGlyphCount(), 0u);
+    // A page made again under a number that had one is written whole.
+    const int slots = atlas.getPageSlots();
+    EXPECT_EQ(atlas.add(GlyphAtlas::key(30, 1), bitmaps[0]).page, 0);
+    const std::vector<DirtyRect> dirty = atlas.takeDirty();
+    ASSERT_EQ(dirty.size(), 1u);
+    EXPECT_EQ(dirty[0].width, GlyphAtlas::pageSize);
+    EXPECT_EQ(dirty[0].height, GlyphAtlas::pageSize);
+    EXPECT_EQ(atlas.getPageSlots(), slots);
 }
 
 } // namespace
