@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -62,7 +64,10 @@ Font::Font(std::shared_ptr<detail::FontFace> face, int size)
     : face(std::move(face)), cache(detail::GlyphCache::shared()),
       shaped(std::make_unique<detail::ShapedLineCache>(keptTexts)), size(size) {}
 
-Font::~Font() = default;
+// The face goes with the font (a fallback's with its own font), and its glyphs with it.
+Font::~Font() {
+    cache->release(*face);
+}
 
 std::shared_ptr<Font> Font::load(const std::string& path, int size) {
     if (size < minSize || size > maxSize) {
@@ -98,11 +103,18 @@ void Font::addFallback(const std::shared_ptr<Font>& fallback) {
 }
 
 int Font::getTextWidth(const std::string& utf8) const {
-    std::int32_t widest = 0;
+    std::int64_t widest = 0;
     for (const detail::ShapedLine& line : detail::FontAccess::shape(*this, utf8)) {
         widest = std::max(widest, line.advance);
     }
-    return static_cast<int>((widest + 32) / 64);
+    const std::int64_t pixels = (widest + 32) / 64;
+    if (pixels > std::numeric_limits<int>::max()) {
+        gLogger->log(Warning, "Text " + std::to_string(pixels) + " pixels wide measured as " +
+                                  std::to_string(std::numeric_limits<int>::max()) +
+                                  ", the widest an int holds");
+        return std::numeric_limits<int>::max();
+    }
+    return static_cast<int>(pixels);
 }
 
 int Font::getLineHeight() const {

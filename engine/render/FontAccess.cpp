@@ -3,17 +3,21 @@
 #include "engine/render/FontFace.hpp"
 #include "engine/render/GlyphCache.hpp"
 #include "engine/render/ShapedLineCache.hpp"
+#include <Ombrix/log/Log.hpp>
 #include <Ombrix/render/Font.hpp>
+#include <Ombrix/render/SpriteBatch.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace Ombrix::detail {
 namespace {
 
-// 26.6 to whole pixels, halves up, negative values included.
-int pixels(std::int32_t fixed) {
-    return static_cast<int>(std::floor((static_cast<double>(fixed) + 32.0) / 64.0));
+// 26.6 to whole pixels, halves up, negative values included; kept in floating point, as
+// positions far past what an int holds still make (far off-screen) quads.
+double pixels(std::int64_t fixed) {
+    return std::floor((static_cast<double>(fixed) + 32.0) / 64.0);
 }
 
 } // namespace
@@ -30,8 +34,11 @@ std::uint64_t FontAccess::chains = 0;
 const std::vector<ShapedLine>& FontAccess::shape(const Font& font, std::string_view utf8) {
     const std::vector<const FontFace*>& faces =
         font.shaped->chain(chains, [&font] { return chain(font); });
-    return font.shaped->get(
-        utf8, chains, [&faces](std::string_view text) { return TextShaper::shape(faces, text); });
+    return font.shaped->get(utf8, chains, [&font, &faces](std::string_view text) {
+        std::vector<ShapedLine> lines = TextShaper::shape(faces, text);
+        warnOfDroppedMarks(font, lines);
+        return lines;
+    });
 }
 
 void FontAccess::chainsChanged() {
@@ -74,6 +81,27 @@ const std::shared_ptr<GlyphCache>& FontAccess::cache(const Font& font) {
 
 std::uint64_t FontAccess::shapedTexts(const Font& font) {
     return font.shaped->getMisses();
+}
+
+std::size_t FontAccess::keptBytes(const Font& font) {
+    return font.shaped->getKeptBytes() + (font.batch ? font.batch->getBufferBytes() : 0);
+}
+
+void FontAccess::warnOfDroppedMarks(const Font& font, const std::vector<ShapedLine>& lines) {
+    if (font.warnedOfMarks) {
+        return;
+    }
+    std::size_t dropped = 0;
+    for (const ShapedLine& line : lines) {
+        dropped += line.droppedMarks;
+    }
+    if (dropped > 0) {
+        gLogger->log(Warning, "Text with more than " + std::to_string(TextShaper::maxMarks) +
+                                  " marks on one character drawn without the " +
+                                  std::to_string(dropped) + " past them, in \"" +
+                                  font.face->getPath() + "\" (warned once per font)");
+        font.warnedOfMarks = true;
+    }
 }
 
 void FontAccess::collect(const Font& font, std::vector<const Font*>& seen,

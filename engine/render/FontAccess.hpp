@@ -2,6 +2,7 @@
 
 #include "engine/render/TextShaper.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -49,10 +50,13 @@ public:
     [[nodiscard]] static const std::shared_ptr<GlyphCache>& cache(const Font& font);
     /// Texts the font has shaped so far, each once while kept.
     [[nodiscard]] static std::uint64_t shapedTexts(const Font& font);
+    /// Bytes the font keeps for what it shaped and drew: its shaped lines and its batch.
+    [[nodiscard]] static std::size_t keptBytes(const Font& font);
 
 private:
     static void collect(const Font& font, std::vector<const Font*>& seen,
                         std::vector<const FontFace*>& faces);
+    static void warnOfDroppedMarks(const Font& font, const std::vector<ShapedLine>& lines);
 
     static std::uint64_t chains;
 };

@@ -16,7 +16,9 @@
 #include FT_GLYPH_H
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -153,11 +155,18 @@ GLuint FreeTypeFont::getTexture(unsigned char code) const {
 }
 
 int FreeTypeFont::getTextWidth(const std::string& text) const {
-    int width = 0;
+    // Advances reach a million pixels in a hostile font: a few thousand of them pass an int.
+    std::int64_t width = 0;
     for (const char byte : text) {
         width += getAdvance(static_cast<unsigned char>(byte));
     }
-    return width;
+    if (width > std::numeric_limits<int>::max()) {
+        gLogger->log(Warning, "Text " + std::to_string(width) + " pixels wide measured as " +
+                                  std::to_string(std::numeric_limits<int>::max()) +
+                                  ", the widest an int holds");
+        return std::numeric_limits<int>::max();
+    }
+    return static_cast<int>(width);
 }
 
 std::shared_ptr<FreeTypeFont> FreeTypeFont::load(const std::string& path, int size) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace Ombrix::detail {
 
@@ -34,21 +35,36 @@ const AtlasGlyph& GlyphAtlas::add(Key key, const GlyphBitmap& bitmap) {
         bitmap.rows <= maxExtent) {
         const int width = bitmap.width + 2 * padding;
         const int height = bitmap.rows + 2 * padding;
+        const auto face = static_cast<std::uint32_t>(key >> 32);
         // Earlier pages first: they may still have room for a small glyph.
         std::optional<ShelfPacker::Spot> spot;
-        int page = 0;
-        for (; page < getPageCount() && !spot; ++page) {
-            Page& candidate = pages[static_cast<std::size_t>(page)];
-            if (candidate.colour == bitmap.isColour()) {
-                spot = candidate.packer.insert(width, height);
+        std::size_t page = 0;
+        for (; page < pages.size() && !spot; ++page) {
+            Page& candidate = pages[page];
+            if (!candidate.free() && candidate.colour == bitmap.isColour()) {
+                spot = candidate.packer.insert(width, height, face);
             }
         }
         if (!spot) {
-            pages.emplace_back(bitmap.isColour());
-            spot = pages.back().packer.insert(width, height);
-            page = getPageCount();
+            // A page whose glyphs all went, else a new one.
+            page = 0;
+            while (page < pages.size() && !pages[page].free()) {
+                ++page;
+            }
+            if (page == pages.size()) {
+                pages.emplace_back(bitmap.isColour());
+            } else {
+                // Its texture, if it still has one, holds the glyphs that went: all of it is
+                // written anew.
+                pages[page] = Page(bitmap.isColour());
+                pages[page].left = 0;
+                pages[page].top = 0;
+                pages[page].right = pageSize;
+                pages[page].bottom = pageSize;
+            }
+            spot = pages[page++].packer.insert(width, height, face);
         }
-        glyph.page = page - 1;
+        glyph.page = static_cast<int>(page) - 1;
         glyph.x = spot->x + padding;
         glyph.y = spot->y + padding;
         glyph.width = bitmap.width;
@@ -59,16 +75,61 @@ const AtlasGlyph& GlyphAtlas::add(Key key, const GlyphBitmap& bitmap) {
     return glyphs.insert_or_assign(key, glyph).first->second;
 }
 
+void GlyphAtlas::release(std::uint32_t face) {
+    for (auto glyph = glyphs.begin(); glyph != glyphs.end();) {
+        glyph = (glyph->first >> 32) == face ? glyphs.erase(glyph) : std::next(glyph);
+    }
+    for (Page& page : pages) {
+        if (page.free()) {
+            continue;
+        }
+        const std::vector<ShelfPacker::Rows> released = page.packer.release(face);
+        if (page.packer.getUsedHeight() == 0) {
+            // Its texels go, and with them what it had yet to upload.
+            std::vector<std::uint8_t>().swap(page.texels);
+            page.left = pageSize;
+            page.top = pageSize;
+            page.right = 0;
+            page.bottom = 0;
+            continue;
+        }
+        // Emptied, so that the padding of glyphs put there later is empty in the texture too.
+        const std::size_t rowBytes = static_cast<std::size_t>(pageSize) * texelBytes(page.colour);
+        for (const ShelfPacker::Rows& rows : released) {
+            std::memset(page.texels.data() + static_cast<std::size_t>(rows.y) * rowBytes, 0,
+                        static_cast<std::size_t>(rows.height) * rowBytes);
+            page.left = 0;
+            page.right = pageSize;
+            page.top = std::min(page.top, rows.y);
+            page.bottom = std::max(page.bottom, rows.y + rows.height);
+        }
+    }
+}
+
+int GlyphAtlas::getPageCount() const {
+    return static_cast<int>(
+        std::count_if(pages.begin(), pages.end(), [](const Page& page) { return !page.free(); }));
+}
+
 std::size_t GlyphAtlas::getPageBytes() const {
     std::size_t bytes = 0;
     for (const Page& page : pages) {
-        bytes += page.texels.size();
+        bytes += page.texels.capacity();
     }
     return bytes;
 }
 
+std::size_t GlyphAtlas::getUsedArea() const {
+    std::size_t area = 0;
+    for (const Page& page : pages) {
+        area += static_cast<std::size_t>(page.packer.getUsedHeight()) * pageSize;
+    }
+    return area;
+}
+
 const std::uint8_t* GlyphAtlas::getTexels(int page) const {
-    return pages.at(static_cast<std::size_t>(page)).texels.data();
+    const Page& chosen = pages.at(static_cast<std::size_t>(page));
+    return chosen.free() ? nullptr : chosen.texels.data();
 }
 
 bool GlyphAtlas::isColour(int page) const {

@@ -33,10 +33,13 @@ struct DirtyRect {
 };
 
 /// The CPU side of the glyph atlas: square pages of pageSize texels, packed glyph by glyph as
-/// they are first used; a glyph that fits no page opens a new one, so none is ever dropped.
-/// Each page keeps its texels, so that the GL side copies one rectangle per page however many
-/// glyphs were added since, without erasing the ones between them. Coverage glyphs go on pages
-/// of one byte a texel, colour glyphs on pages of premultiplied RGBA.
+/// they are first used; a glyph that fits no page opens a new one, so none is dropped while its
+/// face lives. Each page keeps its texels, so that the GL side copies one rectangle per page
+/// however many glyphs were added since, without erasing the ones between them. Coverage glyphs
+/// go on pages of one byte a texel, colour glyphs on pages of premultiplied RGBA. Shelves hold
+/// the glyphs of one face, so that a face's glyphs leave whole shelves free when it goes; a page
+/// left without glyphs lets its texels go, and its number goes to the next new page (whose
+/// texture, should the old one still be there, is then written whole).
 class GlyphAtlas {
 public:
     /// 1024 texels, the largest 2D texture every OpenGL 4.0 driver must take.
@@ -53,13 +56,21 @@ public:
     [[nodiscard]] const AtlasGlyph* find(Key key) const;
     /// Stores `bitmap` under `key` (at most maxExtent either way) and writes its texels.
     const AtlasGlyph& add(Key key, const GlyphBitmap& bitmap);
+    /// Forgets the glyphs of `face` and frees the room they took, for glyphs added later.
+    void release(std::uint32_t face);
 
-    [[nodiscard]] int getPageCount() const { return static_cast<int>(pages.size()); }
+    /// Pages holding glyphs.
+    [[nodiscard]] int getPageCount() const;
+    /// Page numbers in use or free to take again: the pages are 0 to this less one.
+    [[nodiscard]] int getPageSlots() const { return static_cast<int>(pages.size()); }
     [[nodiscard]] std::size_t getGlyphCount() const { return glyphs.size(); }
     /// Bytes of the pages: one byte per texel, four on colour pages. Their textures hold as
     /// many again.
     [[nodiscard]] std::size_t getPageBytes() const;
-    /// A page's texels, row after row of pageSize texels; what no glyph covers is 0.
+    /// Texels of the pages' rows taken by shelves.
+    [[nodiscard]] std::size_t getUsedArea() const;
+    /// A page's texels, row after row of pageSize texels, what no glyph covers 0; null for a
+    /// free page.
     [[nodiscard]] const std::uint8_t* getTexels(int page) const;
     /// True for a page of colour glyphs: RGBA texels, premultiplied.
     [[nodiscard]] bool isColour(int page) const;
@@ -70,6 +81,7 @@ public:
 private:
     struct Page {
         explicit Page(bool colour);
+        [[nodiscard]] bool free() const { return texels.empty(); }
         bool colour;
         ShelfPacker packer;
         std::vector<std::uint8_t> texels;

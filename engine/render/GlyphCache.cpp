@@ -80,23 +80,41 @@ const AtlasGlyph& GlyphCache::glyph(const FontFace& face, unsigned int glyph) {
     return atlas.add(key, *bitmap);
 }
 
+void GlyphCache::release(const FontFace& face) {
+    atlas.release(face.getId());
+}
+
 void GlyphCache::makePages() {
     if (context.expired()) {
         // The names went with their GL context (or mean something else in a later one).
         textures.clear();
     }
-    if (textures.size() == static_cast<std::size_t>(atlas.getPageCount())) {
+    const auto slots = static_cast<std::size_t>(atlas.getPageSlots());
+    bool missing = false;
+    for (std::size_t page = 0; page < std::max(slots, textures.size()); ++page) {
+        const bool used = page < slots && atlas.getTexels(static_cast<int>(page)) != nullptr;
+        const bool made = page < textures.size() && textures[page] != 0;
+        if (made && !used) {
+            glDeleteTextures(1, &textures[page]);
+            textures[page] = 0;
+        }
+        missing = missing || (used && !made);
+    }
+    textures.resize(slots, 0);
+    if (!missing) {
         return;
     }
     const TextureBinding binding;
     const UnpackGuard unpack(GlyphAtlas::pageSize, 1);
-    if (textures.empty()) {
+    if (context.expired()) {
         context = RenderContext::life();
     }
-    while (textures.size() < static_cast<std::size_t>(atlas.getPageCount())) {
-        const auto page = static_cast<int>(textures.size());
-        textures.push_back(createPage(atlas.getTexels(page), atlas.isColour(page)));
-        ++uploads;
+    for (std::size_t page = 0; page < slots; ++page) {
+        const std::uint8_t* texels = atlas.getTexels(static_cast<int>(page));
+        if (texels != nullptr && textures[page] == 0) {
+            textures[page] = createPage(texels, atlas.isColour(static_cast<int>(page)));
+            ++uploads;
+        }
     }
 }
 
@@ -124,6 +142,11 @@ void GlyphCache::upload() {
 
 unsigned int GlyphCache::getTexture(int page) const {
     return textures.at(static_cast<std::size_t>(page));
+}
+
+int GlyphCache::getTextureCount() const {
+    return static_cast<int>(std::count_if(textures.begin(), textures.end(),
+                                          [](unsigned int texture) { return texture != 0; }));
 }
 
 } // namespace Ombrix::detail

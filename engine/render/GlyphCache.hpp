@@ -30,9 +30,13 @@ public:
     /// Glyph `glyph` of `face`, rasterised on first use. One that cannot be rasterised has
     /// nothing to draw; a warning names it once.
     const AtlasGlyph& glyph(const FontFace& face, unsigned int glyph);
+    /// Forgets the glyphs of a face that goes, so that their room takes other glyphs; no GL
+    /// call: the textures of pages left empty go with the next makePages().
+    void release(const FontFace& face);
     /// Creates the textures of the pages added since the last call, holding what the pages
-    /// hold now, so that quads may name them before upload(). Pages whose textures went with
-    /// an ended render context are made anew, in the current one, from their CPU copy.
+    /// hold now, so that quads may name them before upload(), and deletes those of pages left
+    /// empty. Pages whose textures went with an ended render context are made anew, in the
+    /// current one, from their CPU copy.
     void makePages();
     /// Makes new pages' textures, then copies into each texture the rectangle of its page
     /// written since the last call: one copy per page however many glyphs were added. Both
@@ -42,6 +46,8 @@ public:
     [[nodiscard]] std::uint64_t getUploadCount() const { return uploads; }
     /// The texture of a page, once uploaded.
     [[nodiscard]] unsigned int getTexture(int page) const;
+    /// Textures the cache holds.
+    [[nodiscard]] int getTextureCount() const;
 
     [[nodiscard]] const GlyphAtlas& getAtlas() const { return atlas; }
 

@@ -61,6 +61,35 @@ std::uint8_t unitByte(float value) {
 
 const SpriteBatch::Options defaultOptions;
 
+// A buffer is cut back to what the frames used once it held more than `slack` times their
+// need for `quietFrames` frames (end()s) in a row: rare large frames cost an allocation each,
+// not memory for good, and steady frames allocate nothing. Font::draw ends a frame for each
+// text, so the count reaches past a game's frame of many texts.
+constexpr int quietFrames = 256;
+constexpr std::size_t slack = 4;
+// Elements below which a buffer is never cut.
+constexpr std::size_t smallBuffer = 4096;
+
+// Whether `buffer` holds far more than `used` elements.
+template <typename T> bool oversized(const std::vector<T>& buffer, std::size_t used) {
+    return buffer.capacity() > smallBuffer && buffer.capacity() > slack * used;
+}
+
+// `buffer` down to `used` elements, as its size when `sized` (the vertices are used up to their
+// size), else as its capacity.
+template <typename T> void fit(std::vector<T>& buffer, std::size_t used, bool sized) {
+    if (!oversized(buffer, used)) {
+        return;
+    }
+    std::vector<T> fitted;
+    if (sized) {
+        fitted.resize(used);
+    } else {
+        fitted.reserve(used);
+    }
+    buffer.swap(fitted);
+}
+
 } // namespace
 
 SpriteBatch::SpriteBatch() = default;
@@ -70,6 +99,7 @@ SpriteBatch::~SpriteBatch() = default;
 void SpriteBatch::begin() {
     runs.clear();
     glyphCaches.clear();
+    fonts.clear();
     quads = 0;
     drawCalls = 0;
 }
@@ -135,6 +165,10 @@ void SpriteBatch::drawText(const std::shared_ptr<Font>& font, float x, float y,
         throwFatal("Text font can't be null!");
     }
     drawGlyphs(*font, x, y, utf8, colour);
+    // After the glyphs, so that a flush among them leaves the font held for the rest.
+    if (std::find(fonts.begin(), fonts.end(), font) == fonts.end()) {
+        fonts.push_back(font);
+    }
 }
 
 void SpriteBatch::drawGlyphs(const Font& font, float x, float y, const std::string& utf8,
@@ -145,6 +179,7 @@ void SpriteBatch::drawGlyphs(const Font& font, float x, float y, const std::stri
     }
     glyphQuads.clear();
     detail::FontAccess::layout(font, x, y, utf8, glyphQuads);
+    frameUse.glyphQuads = std::max(frameUse.glyphQuads, glyphQuads.size());
     const std::shared_ptr<detail::GlyphCache>& cache = detail::FontAccess::cache(font);
     // Quads name their page's texture now; the glyphs reach it at the flush, all at once.
     cache->makePages();
@@ -192,12 +227,44 @@ void SpriteBatch::setShader(const std::shared_ptr<Shader>& newShader) {
 
 void SpriteBatch::end() {
     flush();
+    fitBuffers();
+}
+
+std::size_t SpriteBatch::getBufferBytes() const {
+    return vertices.capacity() * sizeof(QuadVertex) + runs.capacity() * sizeof(Run) +
+           glyphQuads.capacity() * sizeof(detail::GlyphQuad) +
+           glyphCaches.capacity() * sizeof(std::shared_ptr<detail::GlyphCache>);
+}
+
+void SpriteBatch::fitBuffers() {
+    const bool wasteful = oversized(vertices, frameUse.quads * 4) ||
+                          oversized(runs, frameUse.runs) ||
+                          oversized(glyphQuads, frameUse.glyphQuads);
+    if (!wasteful) {
+        quietUse = {};
+        quietEnds = 0;
+    } else {
+        quietUse.quads = std::max(quietUse.quads, frameUse.quads);
+        quietUse.runs = std::max(quietUse.runs, frameUse.runs);
+        quietUse.glyphQuads = std::max(quietUse.glyphQuads, frameUse.glyphQuads);
+        if (++quietEnds == quietFrames) {
+            fit(vertices, quietUse.quads * 4, true);
+            fit(runs, quietUse.runs, false);
+            glyphQuads.clear();
+            fit(glyphQuads, quietUse.glyphQuads, false);
+            quietUse = {};
+            quietEnds = 0;
+        }
+    }
+    frameUse = {};
 }
 
 void SpriteBatch::flush() {
     if (quads == 0) {
         return;
     }
+    frameUse.quads = std::max(frameUse.quads, static_cast<std::size_t>(quads));
+    frameUse.runs = std::max(frameUse.runs, runs.size());
     if (RenderContext* render = RenderContext::require("SpriteBatch::end")) {
         for (const std::shared_ptr<detail::GlyphCache>& cache : glyphCaches) {
             cache->upload();
@@ -247,6 +314,7 @@ void SpriteBatch::flush() {
     }
     runs.clear();
     glyphCaches.clear();
+    fonts.clear();
     quads = 0;
 }
 

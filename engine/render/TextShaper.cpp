@@ -7,6 +7,7 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 namespace Ombrix::detail {
@@ -35,6 +36,14 @@ struct Piece {
     hb_position_t xOffset;
     hb_position_t yOffset;
 };
+
+// Atomic: fonts may measure text on any thread.
+struct Counters {
+    std::atomic<std::uint64_t> shapings{0};
+    std::atomic<std::uint64_t> characters{0};
+    std::atomic<std::uint64_t> fallbackLookups{0};
+};
+Counters work;
 
 bool neutralScript(hb_script_t script) {
     return script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED ||
@@ -84,6 +93,40 @@ std::vector<FriBidiLevel> levelsOf(const std::vector<char32_t>& text) {
         levels[i - 1] = FRIBIDI_DIR_TO_LEVEL(base);
     }
     return levels;
+}
+
+// Marks, and the default-ignorable characters that HarfBuzz skips with them while it looks
+// back for the base a mark attaches to.
+bool attachesToBase(hb_unicode_funcs_t* unicode, char32_t c) {
+    switch (hb_unicode_general_category(unicode, c)) {
+    case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
+    case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
+    case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:
+    case HB_UNICODE_GENERAL_CATEGORY_FORMAT:
+        return true;
+    default:
+        return c == 0x115F || c == 0x1160 || c == 0x3164 || c == 0xFFA0 ||
+               (c >= 0x2060 && c <= 0x206F) || (c >= 0xFFF0 && c <= 0xFFF8) ||
+               (c >= 0xE0000 && c <= 0xE0FFF);
+    }
+}
+
+// Keeps the first maxMarks of each run of marks and returns how many it dropped: HarfBuzz up
+// to 6.0 looks back over every mark before a mark for its base, so that its time grows with
+// the square of the run (CVE-2023-25193).
+std::size_t dropExcessMarks(std::vector<char32_t>& text) {
+    hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+    std::size_t kept = 0;
+    std::size_t marks = 0;
+    for (const char32_t c : text) {
+        marks = attachesToBase(unicode, c) ? marks + 1 : 0;
+        if (marks <= TextShaper::maxMarks) {
+            text[kept++] = c;
+        }
+    }
+    const std::size_t dropped = text.size() - kept;
+    text.resize(kept);
+    return dropped;
 }
 
 std::vector<Run> runsOf(const std::vector<char32_t>& text) {
@@ -138,6 +181,8 @@ std::vector<Piece> shapeWith(const std::vector<const FontFace*>& chain, int font
     hb_buffer_set_script(buffer.get(), run.script);
     hb_buffer_guess_segment_properties(buffer.get());
     hb_shape(chain[static_cast<std::size_t>(font)]->getShaper(), buffer.get(), nullptr, 0);
+    ++work.shapings;
+    work.characters += end - start;
 
     unsigned int count = 0;
     const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer.get(), &count);
@@ -161,21 +206,28 @@ std::vector<Piece> shapeFallingBack(const std::vector<const FontFace*>& chain, i
     if (static_cast<std::size_t>(font) + 1 == chain.size()) {
         return pieces;
     }
+    // Clusters are indices into `text`, within [start, end): one flag each, so that telling
+    // whether a glyph's cluster is missing costs the same however many are.
     std::vector<unsigned int> clusters;
-    std::vector<unsigned int> missing;
+    std::vector<bool> missing(end - start, false);
+    bool anyMissing = false;
     for (const Piece& piece : pieces) {
         clusters.push_back(piece.cluster);
-        if (piece.glyph == 0) {
-            missing.push_back(piece.cluster);
+        if (piece.glyph == 0 && piece.cluster - start < missing.size()) {
+            missing[piece.cluster - start] = true;
+            anyMissing = true;
         }
     }
-    if (missing.empty()) {
+    std::uint64_t lookups = pieces.size();
+    if (!anyMissing) {
+        work.fallbackLookups += lookups;
         return pieces;
     }
     std::sort(clusters.begin(), clusters.end());
     clusters.erase(std::unique(clusters.begin(), clusters.end()), clusters.end());
     const auto isMissing = [&](unsigned int cluster) {
-        return std::find(missing.begin(), missing.end(), cluster) != missing.end();
+        ++lookups;
+        return cluster - start < missing.size() && missing[cluster - start];
     };
     const auto clusterEnd = [&](unsigned int cluster) {
         const auto next = std::upper_bound(clusters.begin(), clusters.end(), cluster);
@@ -201,6 +253,7 @@ std::vector<Piece> shapeFallingBack(const std::vector<const FontFace*>& chain, i
             shapeFallingBack(chain, font + 1, text, low, clusterEnd(high), run);
         result.insert(result.end(), replaced.begin(), replaced.end());
     }
+    work.fallbackLookups += lookups;
     return result;
 }
 
@@ -222,8 +275,13 @@ std::vector<ShapedLine> TextShaper::shape(const std::vector<const FontFace*>& ch
     }
 }
 
+ShapingWork TextShaper::getWork() {
+    return {work.shapings, work.characters, work.fallbackLookups};
+}
+
 ShapedLine TextShaper::shapeLine(const std::vector<const FontFace*>& chain,
-                                 const std::vector<char32_t>& text) {
+                                 std::vector<char32_t> text) {
+    const std::size_t dropped = dropExcessMarks(text);
     std::vector<Run> runs = runsOf(text);
     std::vector<std::vector<Piece>> shaped;
     shaped.reserve(runs.size());
@@ -235,7 +293,7 @@ ShapedLine TextShaper::shapeLine(const std::vector<const FontFace*>& chain,
     hb_font_t* first = chain.front()->getShaper();
     const hb_position_t missingAdvance = hb_font_get_glyph_h_advance(first, 0);
     ShapedLine line;
-    std::int32_t pen = 0;
+    std::int64_t pen = 0;
     for (const Run& run : runs) {
         for (const Piece& piece : shaped[run.index]) {
             if (piece.glyph == 0) {
@@ -244,11 +302,13 @@ ShapedLine TextShaper::shapeLine(const std::vector<const FontFace*>& chain,
                 pen += missingAdvance;
                 continue;
             }
-            line.glyphs.push_back({piece.font, piece.glyph, pen + piece.xOffset, -piece.yOffset});
+            line.glyphs.push_back({piece.font, piece.glyph, pen + piece.xOffset,
+                                   -static_cast<std::int64_t>(piece.yOffset)});
             pen += piece.advance;
         }
     }
     line.advance = pen;
+    line.droppedMarks = dropped;
     return line;
 }
 

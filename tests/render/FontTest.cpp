@@ -8,6 +8,7 @@
 
 #include "engine/render/FontAccess.hpp"
 #include "engine/render/GlyphCache.hpp"
+#include "engine/render/TextShaper.hpp"
 #include <Ombrix/render/Font.hpp>
 #include <Ombrix/render/RenderTexture.hpp>
 #include <Ombrix/render/Renderer.hpp>
@@ -19,6 +20,8 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -40,6 +43,7 @@ using Ombrix::Renderer;
 using Ombrix::SpriteBatch;
 using Ombrix::View;
 using Ombrix::detail::FontAccess;
+using Ombrix::detail::GlyphAtlas;
 using OmbrixTest::Box;
 using OmbrixTest::Frame;
 using OmbrixTest::RenderFixture;
@@ -282,6 +286,107 @@ TEST_F(FontTest, WhatNoFontHasShowsTheFirstFontsMissingGlyphBox) {
     EXPECT_EQ(font->getTextWidth("\u4E00"), load(cabin, 24)->getTextWidth("\u4E00"));
 }
 
+// `count` times `unit`, in UTF-8.
+std::string repeated(const std::string& unit, std::size_t count) {
+    std::string text;
+    text.reserve(unit.size() * count);
+    for (std::size_t i = 0; i < count; ++i) {
+        text += unit;
+    }
+    return text;
+}
+
+struct FallbackText {
+    const char* name;
+    std::string unit; // repeated to make the line
+};
+
+class FontFallbackWork : public FontTest, public ::testing::WithParamInterface<FallbackText> {};
+
+// Lines whose clusters the fonts before the last lack, in both directions: four times the
+// text costs four times the shaping calls and the glyphs looked through, not sixteen.
+TEST_P(FontFallbackWork, GrowsInStepWithTheText) {
+    const std::string zhe = scratch.file("zhe.otf");
+    const std::string ya = scratch.file("ya.otf");
+    writeFont(zhe, u'Ж', u'Ф');
+    writeFont(ya, u'Я', u'Ц');
+    const auto font = load(cabin, 24);
+    font->addFallback(load(zhe, 24));
+    font->addFallback(load(ya, 24));
+    const auto cost = [&](std::size_t repeats) {
+        const std::string text = repeated(GetParam().unit, repeats);
+        const auto before = Ombrix::detail::TextShaper::getWork();
+        static_cast<void>(FontAccess::shape(*font, text));
+        const auto after = Ombrix::detail::TextShaper::getWork();
+        return std::make_pair(after.shapings - before.shapings,
+                              after.fallbackLookups - before.fallbackLookups);
+    };
+    const auto small = cost(1000);
+    const auto large = cost(4000);
+    ASSERT_GT(small.second, 0u);
+    EXPECT_LE(large.first, 5 * small.first);
+    EXPECT_LE(large.second, 5 * small.second);
+    EXPECT_TRUE(log.lines().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FontFallbackWork,
+                         ::testing::Values(FallbackText{"AllFromTheFirstFallback", "Ж"},
+                                           FallbackText{"AllFromTheSecondFallback", "Я"},
+                                           FallbackText{"AlternatingScripts", "AЖ"},
+                                           FallbackText{"AlternatingFallbacks", "ЖЯ"},
+                                           FallbackText{"InNoFont", "\u4E00"},
+                                           FallbackText{"RightToLeftInNoFont", "\u05D0"},
+                                           FallbackText{"MixedDirections", "Ж\u05D0A"}),
+                         [](const ::testing::TestParamInfo<FallbackText>& info) {
+                             return info.param.name;
+                         });
+
+struct MarkedText {
+    const char* name;
+    std::string text;
+    std::uint64_t shaped; // characters HarfBuzz is given
+    std::size_t dropped;  // marks left out, and so warned of
+};
+
+class FontMarks : public FontTest, public ::testing::WithParamInterface<MarkedText> {};
+
+// HarfBuzz 6.0 takes time in the square of a run of marks: a character keeps its first 32,
+// default-ignorable characters among the marks counting as marks, and the Warning comes once
+// per font. Real text, even at the most marks Unicode's Stream-Safe Text Format allows, keeps
+// every one.
+TEST_P(FontMarks, KeepsThe32FirstMarksOfACharacterAndWarnsOnce) {
+    const auto font = load(cabin, 24);
+    const auto before = Ombrix::detail::TextShaper::getWork();
+    const auto& lines = FontAccess::shape(*font, GetParam().text);
+    const auto after = Ombrix::detail::TextShaper::getWork();
+    EXPECT_EQ(after.characters - before.characters, GetParam().shaped);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_LE(lines[0].glyphs.size(), GetParam().shaped);
+    if (GetParam().dropped == 0) {
+        EXPECT_TRUE(log.lines().empty());
+        return;
+    }
+    EXPECT_EQ(log.lines(), std::vector<std::string>{
+                               "[WARNING] Text with more than 32 marks on one character drawn "
+                               "without the " +
+                               std::to_string(GetParam().dropped) +
+                               " past them, in \"fonts/CabinBold.ttf\" (warned once per font)"});
+    static_cast<void>(font->getTextWidth(GetParam().text + "x"));
+    EXPECT_EQ(log.lines().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FontMarks,
+    ::testing::Values(
+        MarkedText{"Vietnamese", "Vie\u0323\u0302t Nam", 10, 0},
+        MarkedText{"StreamSafeLimit", "a" + repeated("\u0301", 30) + "b", 32, 0},
+        MarkedText{"TwentyThousandOnOneLetter", "a" + repeated("\u0301", 20000), 33, 19968},
+        MarkedText{"JoinersBetweenMarks", "a" + repeated("\u0301\u200D", 10000), 33, 19968},
+        MarkedText{"EnclosingMarks", "1" + repeated("\u20DD", 1000), 33, 968},
+        MarkedText{"EachLetterItsOwn", repeated("a" + repeated("\u0308", 40), 3), 99, 24},
+        MarkedText{"NoBaseAtTheStart", repeated("\u0301", 100) + "a", 33, 68}),
+    [](const ::testing::TestParamInfo<MarkedText>& info) { return info.param.name; });
+
 TEST_F(FontTest, RefusesFallbacksThatWouldMakeACycle) {
     const auto a = load(cabin, 24);
     const auto b = load(cabin, 12);
@@ -388,6 +493,132 @@ TEST_F(FontTest, AtlasAddsPagesAndLosesNoGlyph) {
     }
 }
 
+struct WideLine {
+    const char* name;
+    bool fixture; // the fixture's 'A', 125 em wide; else Cabin's 'W'
+    std::size_t count;
+};
+
+class FontWideLine : public FontTest, public ::testing::WithParamInterface<WideLine> {};
+
+// Lines at 192 points whose pen passes 2^31 in 26.6: measured and laid out exactly while the
+// width fits an int; wider ones measure as the widest int, with one Warning.
+TEST_P(FontWideLine, MeasuresAndPlacesEveryGlyphOrSaturatesWithAWarning) {
+    std::string path = cabin;
+    char letter = 'W';
+    if (GetParam().fixture) {
+        path = scratch.file("wide.otf");
+        OmbrixTest::OpenTypeFontOptions options;
+        options.unitsPerEm = 16;
+        options.squareUnits = 8;
+        options.squareAdvance = 2000;
+        OmbrixTest::writeOpenTypeFont(path, options);
+        letter = 'A';
+    }
+    const auto font = load(path, Font::maxSize);
+    // One letter's advance and the kerning between two, in 26.6.
+    const std::int64_t one = FontAccess::shape(*font, std::string(1, letter))[0].advance;
+    const std::int64_t kerning =
+        FontAccess::shape(*font, std::string(2, letter))[0].advance - 2 * one;
+    const auto count = static_cast<std::int64_t>(GetParam().count);
+    const std::int64_t expected = count * one + (count - 1) * kerning;
+    ASSERT_GT(expected, std::int64_t{1} << 31);
+
+    const std::string text(GetParam().count, letter);
+    const auto& lines = FontAccess::shape(*font, text);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].advance, expected);
+    EXPECT_EQ(lines[0].glyphs.back().x - lines[0].glyphs.front().x, expected - one);
+    const std::int64_t pixels = (expected + 32) / 64;
+    if (pixels > INT_MAX) {
+        EXPECT_EQ(font->getTextWidth(text), INT_MAX);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(
+            log.lines()[0].rfind("[WARNING] Text " + std::to_string(pixels) + " pixels wide", 0),
+            0u)
+            << log.lines()[0];
+    } else {
+        EXPECT_EQ(font->getTextWidth(text), pixels);
+        EXPECT_TRUE(log.lines().empty());
+    }
+
+    // Quads go on rightwards to the last glyph, whatever an int holds.
+    std::vector<Ombrix::detail::GlyphQuad> quads;
+    FontAccess::layout(*font, 0.0f, 300.0f, text, quads);
+    ASSERT_EQ(quads.size(), GetParam().count);
+    for (std::size_t i = 1; i < quads.size(); ++i) {
+        ASSERT_GE(quads[i].left, quads[i - 1].left) << i;
+    }
+    const double last = static_cast<double>(expected - one) / 64.0;
+    EXPECT_NEAR(quads.back().left - quads.front().left, last, last * 1e-6 + 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FontWideLine,
+                         ::testing::Values(WideLine{"FitsAnInt", false, 200000},
+                                           WideLine{"PastAnInt", true, 70000}),
+                         [](const ::testing::TestParamInfo<WideLine>& info) {
+                             return info.param.name;
+                         });
+
+// A lasting font, and large ones loaded, drawn and dropped again and again, as a screen that
+// comes and goes does: the atlas keeps the pages, textures and rows of the fonts alive, new
+// glyphs take the room dropped ones left, and every text still draws as its glyphs.
+TEST_F(FontTest, DroppedFontsLeaveTheAtlasAndTheirRoomIsTakenAgain) {
+    gl.resize(400, 400);
+    const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    const auto lasting = load(cabin, 24);
+    lasting->draw(10.0f, 40.0f, "Lasting", white);
+    const auto cache = FontAccess::cache(*lasting);
+    const auto& atlas = cache->getAtlas();
+    const std::size_t area = atlas.getUsedArea();
+    int most = 0;
+    for (int round = 0; round < 24; ++round) {
+        const auto large = load(cabin, 96 + round % 4);
+        large->draw(0.0f, 1.0f, letters, white);
+        lasting->draw(10.0f, 40.0f, "Round " + std::to_string(round), white);
+        most = std::max(most, atlas.getPageCount());
+    }
+    // One large font's glyphs take two pages or so.
+    EXPECT_LE(most, 4);
+    {
+        const auto again = load(cabin, 97);
+        gl.clear(0.0f, 0.0f, 0.0f);
+        again->draw(20.0f, 300.0f, "Ag", white);
+        lasting->draw(10.0f, 40.0f, "Lasting, Round 23", white);
+        TextPicture picture(400, 400);
+        picture.draw(*again, 20, 300, "Ag");
+        picture.draw(*lasting, 10, 40, "Lasting, Round 23");
+        EXPECT_LE(picture.maxDifference(gl.read()), 2.0f);
+        EXPECT_EQ(cache->getTextureCount(), atlas.getPageCount());
+    }
+    // With the large fonts gone, what is left is the lasting font's few shelves, and the
+    // textures of the pages emptied go with the next draw.
+    lasting->draw(10.0f, 40.0f, "Lasting", white);
+    EXPECT_LE(atlas.getPageCount(), 2);
+    EXPECT_EQ(cache->getTextureCount(), atlas.getPageCount());
+    EXPECT_GE(atlas.getUsedArea(), area);
+    EXPECT_LE(atlas.getUsedArea(), 8u * 64 * GlyphAtlas::pageSize);
+    EXPECT_TRUE(log.lines().empty());
+}
+
+// Text queued in a batch keeps its font until the flush: the glyphs of a font dropped in
+// between stay for it, and a font loaded then puts its own glyphs elsewhere.
+TEST_F(FontTest, QueuedTextKeepsItsGlyphsWhenItsFontIsDropped) {
+    SpriteBatch batch;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    batch.begin();
+    batch.drawText(load(cabin, 60), 20.0f, 100.0f, "Held", white);
+    const auto other = load(cabin, 60);
+    batch.drawText(other, 20.0f, 220.0f, "dleH", white);
+    batch.end();
+    glDisable(GL_BLEND);
+    TextPicture picture(400, 300);
+    picture.draw(*load(cabin, 60), 20, 100, "Held");
+    picture.draw(*other, 20, 220, "dleH");
+    EXPECT_LE(picture.maxDifference(gl.read()), 2.0f);
+}
+
 TEST_F(FontTest, BatchDrawsTextInOrderWithSpritesSharingCallsPerPage) {
     const std::string png = scratch.file("red.png");
     OmbrixTest::writePng(png, 200, 100, OmbrixTest::PngColour::Rgb,
@@ -488,6 +719,27 @@ TEST_F(FontTest, NewGlyphsReachTheirPageInOneUploadPerFlush) {
         picture.draw(*font, 10, 50 + 60 * static_cast<int>(i), lines[i]);
     }
     EXPECT_LE(picture.maxDifference(gl.read()), 2.0f);
+}
+
+// After a 300,000-letter text, drawn or measured, and a few hundred short lines since, the
+// font keeps a few hundred kB at most for its shaped lines and its batch, not tens of MB.
+TEST_F(FontTest, KeepsMemoryForTheTextsOfNowNotTheLargestOnce) {
+    const auto font = load(cabin, 12);
+    const std::string text = repeated("The quick brown fox jumps over the lazy dog. ", 6700);
+    const std::size_t bound = 512 * 1024;
+    for (const bool drawn : {false, true}) {
+        SCOPED_TRACE(drawn ? "drawn" : "measured");
+        if (drawn) {
+            font->draw(0.0f, 50.0f, text, white);
+        } else {
+            EXPECT_GT(font->getTextWidth(text), 1000000);
+        }
+        EXPECT_GT(FontAccess::keptBytes(*font), 20 * bound);
+        for (int frame = 0; frame < 300; ++frame) {
+            font->draw(0.0f, 50.0f, "Score: " + std::to_string(frame % 10), white);
+        }
+        EXPECT_LT(FontAccess::keptBytes(*font), bound);
+    }
 }
 
 // A line drawn every frame is shaped once and draws the same pixels each time; a fallback

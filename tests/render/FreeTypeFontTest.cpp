@@ -7,6 +7,7 @@
 #include "support/TextureProbe.hpp"
 #include "support/files/BdfFontFile.hpp"
 #include "support/files/FileContents.hpp"
+#include "support/files/OpenTypeFontFile.hpp"
 
 #include <Ombrix/events/EventManager.hpp>
 #include <Ombrix/render/FreeTypeFont.hpp>
@@ -249,6 +250,28 @@ TEST_F(FreeTypeFontTest, PenMovesByWholeAdvancesAndSkipsBytesWithoutGlyphs) {
         EXPECT_NE(oneByOne, drawn(*font, x, y, ""));
     }
     EXPECT_EQ(font->getTextWidth(""), 0);
+}
+
+// A font whose 'A' advances 32,000 pixels at 192 points: 70,000 of them pass an int.
+TEST_F(FreeTypeFontTest, WidthPastAnIntIsTheWidestIntWithAWarning) {
+    TempDir scratch;
+    const std::string path = scratch.file("wide.otf");
+    OmbrixTest::OpenTypeFontOptions options;
+    options.unitsPerEm = 16;
+    options.squareUnits = 8;
+    options.squareAdvance = 2000;
+    options.stroke = u'\u0416'; // out of ASCII, so that no glyph is 25 em high
+    OmbrixTest::writeOpenTypeFont(path, options);
+    const auto wide = Ombrix::FreeTypeFont::load(path, Ombrix::FreeTypeFont::maxSize);
+    ASSERT_TRUE(wide);
+    const int advance = wide->getAdvance('A');
+    ASSERT_EQ(advance, 32000);
+    EXPECT_EQ(wide->getTextWidth(std::string(60000, 'A')), 60000 * advance);
+    EXPECT_TRUE(log.lines().empty());
+
+    EXPECT_EQ(wide->getTextWidth(std::string(70000, 'A')), INT_MAX);
+    EXPECT_EQ(log.lines(), Lines{"[WARNING] Text 2240000000 pixels wide measured as 2147483647, "
+                                 "the widest an int holds"});
 }
 
 TEST_F(FreeTypeFontTest, DrawLeavesBlendingOffAndNoTextureBound) {

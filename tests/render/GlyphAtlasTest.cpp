@@ -49,6 +49,31 @@ TEST(ShelfPacker, FillsRowsThenRefusesWhatNoLongerFits) {
     EXPECT_EQ(packer.insert(1, 1), std::nullopt);
 }
 
+// Shelves keep to their owner; released ones leave rows that new shelves take, neighbouring
+// free rows joining, and free rows at the bottom give the space below back.
+TEST(ShelfPacker, ReleasedShelvesLeaveRowsForNewOnes) {
+    ShelfPacker packer(10, 10);
+    const auto spot = [&](int width, int height, std::uint32_t owner) {
+        const auto found = packer.insert(width, height, owner);
+        return found ? std::make_pair(found->x, found->y) : std::make_pair(-1, -1);
+    };
+    EXPECT_EQ(spot(4, 3, 1), std::make_pair(0, 0));
+    EXPECT_EQ(spot(4, 3, 2), std::make_pair(0, 3)); // not on the shelf of owner 1
+    EXPECT_EQ(spot(4, 3, 1), std::make_pair(4, 0));
+    EXPECT_EQ(packer.getUsedHeight(), 6);
+    packer.release(1);
+    EXPECT_EQ(packer.getUsedHeight(), 3);
+    EXPECT_EQ(spot(5, 2, 3), std::make_pair(0, 0)); // in the rows owner 1 left
+    EXPECT_EQ(spot(4, 4, 3), std::make_pair(0, 6));
+    packer.release(2);
+    // Row 2 and rows 3-5 make one gap of 4.
+    EXPECT_EQ(spot(10, 4, 4), std::make_pair(0, 2));
+    packer.release(3);
+    packer.release(4);
+    EXPECT_EQ(packer.getUsedHeight(), 0);
+    EXPECT_EQ(spot(10, 10, 5), std::make_pair(0, 0));
+}
+
 bool inside(const AtlasGlyph& glyph, const DirtyRect& rect) {
     return glyph.page == rect.page && glyph.x >= rect.x && glyph.y >= rect.y &&
            glyph.x + glyph.width <= rect.x + rect.width &&
@@ -162,6 +187,62 @@ TEST(GlyphAtlas, KeepsColourGlyphsOnRgbaPagesOfTheirOwn) {
     EXPECT_EQ(dirty[1].page, 1);
     EXPECT_EQ(dirty[1].width, 2);
     EXPECT_EQ(dirty[1].height, 2);
+}
+
+// Two faces' glyphs side by side; one face goes. Its glyphs are forgotten, the other's keep
+// their places and texels, a third face's glyphs take the room left without new pages, and
+// once every face has gone no page is left.
+TEST(GlyphAtlas, ReleasedFacesLeaveRoomForOthersAndEmptyPagesGo) {
+    GlyphAtlas atlas;
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> extent(30, 90);
+    std::vector<GlyphBitmap> bitmaps;
+    for (unsigned int glyph = 0; glyph < 600; ++glyph) {
+        bitmaps.push_back(
+            bitmap(extent(random), extent(random), static_cast<std::uint8_t>(glyph % 200 + 1)));
+        atlas.add(GlyphAtlas::key(1 + glyph % 2, glyph), bitmaps.back());
+    }
+    const int pages = atlas.getPageCount();
+    const std::size_t area = atlas.getUsedArea();
+    ASSERT_GT(pages, 2);
+    atlas.release(1);
+    EXPECT_EQ(atlas.getGlyphCount(), 300u);
+    EXPECT_LT(atlas.getUsedArea(), area * 3 / 4);
+    for (unsigned int glyph = 0; glyph < 600; ++glyph) {
+        const AtlasGlyph* found = atlas.find(GlyphAtlas::key(1 + glyph % 2, glyph));
+        ASSERT_EQ(found == nullptr, glyph % 2 == 0) << glyph;
+        if (found != nullptr) {
+            const std::uint8_t* texels = atlas.getTexels(found->page);
+            ASSERT_EQ(texels[static_cast<std::size_t>(found->y) * GlyphAtlas::pageSize + found->x],
+                      bitmaps[glyph].coverage[0]);
+        }
+    }
+    for (int round = 0; round < 20; ++round) {
+        const auto face = static_cast<std::uint32_t>(3 + round);
+        for (unsigned int glyph = 0; glyph < 600; glyph += 2) {
+            const AtlasGlyph& added = atlas.add(GlyphAtlas::key(face, glyph), bitmaps[glyph]);
+            // Drawn over a released glyph, its padding is empty again.
+            const std::uint8_t* texels = atlas.getTexels(added.page);
+            ASSERT_EQ(
+                texels[static_cast<std::size_t>(added.y - 1) * GlyphAtlas::pageSize + added.x - 1],
+                0);
+        }
+        EXPECT_LE(atlas.getPageCount(), pages) << round;
+        atlas.release(face);
+    }
+    atlas.release(2);
+    EXPECT_EQ(atlas.getPageCount(), 0);
+    EXPECT_EQ(atlas.getPageBytes(), 0u);
+    EXPECT_EQ(atlas.getUsedArea(), 0u);
+    EXPECT_EQ(atlas.getGlyphCount(), 0u);
+    // A page made again under a number that had one is written whole.
+    const int slots = atlas.getPageSlots();
+    EXPECT_EQ(atlas.add(GlyphAtlas::key(30, 1), bitmaps[0]).page, 0);
+    const std::vector<DirtyRect> dirty = atlas.takeDirty();
+    ASSERT_EQ(dirty.size(), 1u);
+    EXPECT_EQ(dirty[0].width, GlyphAtlas::pageSize);
+    EXPECT_EQ(dirty[0].height, GlyphAtlas::pageSize);
+    EXPECT_EQ(atlas.getPageSlots(), slots);
 }
 
 } // namespace

@@ -10,14 +10,17 @@ namespace {
 
 using Ombrix::detail::ShapedLineCache;
 
-// Stands in for shaping: one glyph per byte, and a count of the texts shaped.
+// Stands in for shaping: `perByte` glyphs per byte, and a count of the texts shaped.
 struct CountingShaper {
     int calls = 0;
+    std::size_t perByte = 1;
     ShapedLineCache::Lines operator()(std::string_view text) {
         ++calls;
         ShapedLineCache::Lines lines(1);
         for (const char byte : text) {
-            lines[0].glyphs.push_back({0, static_cast<unsigned char>(byte), 0, 0});
+            for (std::size_t i = 0; i < perByte; ++i) {
+                lines[0].glyphs.push_back({0, static_cast<unsigned char>(byte), 0, 0});
+            }
         }
         return lines;
     }
@@ -52,6 +55,39 @@ TEST(ShapedLineCache, ANewGenerationOrALongTextIsShapedAgain) {
     EXPECT_EQ(shaper.calls, 4);
     cache.get("line", 1, shape);
     EXPECT_EQ(shaper.calls, 4);
+}
+
+// Texts that each shape into many glyphs, as some characters do: what is kept stays within
+// the glyph bound however many texts come, and the texts kept last are kept.
+TEST(ShapedLineCache, KeepsNoMoreGlyphsThanItsBound) {
+    ShapedLineCache cache(1024);
+    CountingShaper shaper;
+    shaper.perByte = 64;
+    const ShapedLineCache::Shape shape = [&](std::string_view text) { return shaper(text); };
+    std::string last;
+    for (int i = 0; i < 100; ++i) {
+        last = std::to_string(i) + std::string(ShapedLineCache::maxBytes - 8, 'x');
+        cache.get(last, 0, shape);
+        ASSERT_LE(cache.getKeptGlyphs(), ShapedLineCache::maxGlyphs) << i;
+    }
+    EXPECT_GT(cache.getKeptGlyphs(), ShapedLineCache::maxGlyphs / 2);
+    EXPECT_LT(cache.getKeptBytes(),
+              2 * ShapedLineCache::maxGlyphs * sizeof(Ombrix::detail::ShapedGlyph));
+    const int calls = shaper.calls;
+    cache.get(last, 0, shape);
+    EXPECT_EQ(shaper.calls, calls);
+}
+
+// The lines of a text too long to keep go as soon as another text is asked for.
+TEST(ShapedLineCache, LongTextsLinesGoWithTheNextText) {
+    ShapedLineCache cache(8);
+    CountingShaper shaper;
+    const ShapedLineCache::Shape shape = [&](std::string_view text) { return shaper(text); };
+    const std::string longText(1000000, 'x');
+    EXPECT_EQ(cache.get(longText, 0, shape)[0].glyphs.size(), longText.size());
+    EXPECT_GE(cache.getKeptBytes(), longText.size() * sizeof(Ombrix::detail::ShapedGlyph));
+    cache.get("short", 0, shape);
+    EXPECT_LT(cache.getKeptBytes(), 4096u);
 }
 
 } // namespace

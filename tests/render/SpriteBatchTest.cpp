@@ -5,6 +5,7 @@
 #include "support/TempDir.hpp"
 #include "support/TestTextures.hpp"
 
+#include <Ombrix/render/Font.hpp>
 #include <Ombrix/render/Sprite.hpp>
 #include <Ombrix/render/SpriteBatch.hpp>
 #include <Ombrix/render/Texture.hpp>
@@ -452,6 +453,42 @@ TEST_F(SpriteBatchTest, DrawingAllocatesNothingAfterTheFirstFrame) {
     frame();
     EXPECT_EQ(counter.allocations(), 0U);
     EXPECT_GT(batch.getDrawCalls(), 1000);
+}
+
+// One frame of a 300,000-letter text grows the buffers past 10 MB; once 256 frames of a few
+// sprites have been drawn since, they are back to a small size, and steady frames of that size
+// allocate nothing.
+TEST_F(SpriteBatchTest, BuffersShrinkBackAfterAHugeFrame) {
+    const auto a = solid(dir, "a", red);
+    const auto font = Ombrix::Font::load("fonts/CabinBold.ttf", 12);
+    ASSERT_TRUE(a && font);
+    const auto few = [&] {
+        batch.begin();
+        for (int i = 0; i < 10; ++i) {
+            batch.draw(a, static_cast<float>(i * 10), 10.0f);
+        }
+        batch.end();
+    };
+    few();
+    const std::size_t small = batch.getBufferBytes();
+    std::string text;
+    for (int i = 0; i < 300000; ++i) {
+        text += static_cast<char>('a' + i % 26);
+    }
+    batch.begin();
+    batch.drawText(font, 0.0f, 50.0f, text, {1.0f, 1.0f, 1.0f, 1.0f});
+    batch.end();
+    EXPECT_GT(batch.getBufferBytes(), 10000000u);
+    for (int frame = 0; frame < 256; ++frame) {
+        few();
+    }
+    EXPECT_LE(batch.getBufferBytes(), std::max<std::size_t>(small, 256 * 1024));
+
+    const OmbrixTest::AllocationCounter counter;
+    for (int frame = 0; frame < 300; ++frame) {
+        few();
+    }
+    EXPECT_EQ(counter.allocations(), 0U);
 }
 
 int firstFlushWithoutShaders() {

@@ -7,12 +7,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 
 namespace OmbrixTest {
 namespace {
 
-int pixels(std::int32_t fixed) {
-    return static_cast<int>(std::floor((static_cast<double>(fixed) + 32.0) / 64.0));
+std::int64_t pixels(std::int64_t fixed) {
+    return static_cast<std::int64_t>(std::floor((static_cast<double>(fixed) + 32.0) / 64.0));
 }
 
 } // namespace
@@ -31,19 +32,19 @@ void TextPicture::draw(const Ombrix::Font& font, int x, int y, const std::string
             if (!bitmap) {
                 continue;
             }
-            const int left = x + pixels(glyph.x) + bitmap->left;
-            const int top = baseline + pixels(glyph.y) - bitmap->top;
+            const std::int64_t left = x + pixels(glyph.x) + bitmap->left;
+            const std::int64_t top = baseline + pixels(glyph.y) - bitmap->top;
             for (int row = 0; row < bitmap->rows; ++row) {
                 for (int column = 0; column < bitmap->width; ++column) {
-                    const int px = left + column;
-                    const int py = top + row;
+                    const std::int64_t px = left + column;
+                    const std::int64_t py = top + row;
                     if (px < 0 || py < 0 || px >= width || py >= height) {
                         continue;
                     }
                     const float alpha =
                         bitmap->coverage[static_cast<std::size_t>(row) * bitmap->width + column] /
                         255.0f;
-                    float& pixel = grey[static_cast<std::size_t>(py) * width + px];
+                    float& pixel = grey[static_cast<std::size_t>(py * width + px)];
                     pixel = 255.0f * alpha + pixel * (1.0f - alpha);
                 }
             }

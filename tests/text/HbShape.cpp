@@ -23,7 +23,7 @@ std::string quoted(const std::string& text) {
 } // namespace
 
 void hbShape(const std::string& font, int pixels, const std::string& text,
-             const std::string& direction, std::vector<OracleGlyph>& line, std::int32_t& pen) {
+             const std::string& direction, std::vector<OracleGlyph>& line, std::int64_t& pen) {
     std::string command = "hb-shape --font-funcs=ft --output-format=json --no-glyph-names "
                           "--font-size=" +
                           std::to_string(pixels * 64);

@@ -10,8 +10,8 @@ namespace OmbrixTest {
 /// y downwards.
 struct OracleGlyph {
     unsigned int glyph;
-    std::int32_t x;
-    std::int32_t y;
+    std::int64_t x;
+    std::int64_t y;
     bool operator==(const OracleGlyph& other) const {
         return glyph == other.glyph && x == other.x && y == other.y;
     }
@@ -22,6 +22,6 @@ struct OracleGlyph {
 /// glyphs already in `line` (their pen carried on). `direction` is "ltr", "rtl" or "" for
 /// hb-shape's own guess. Throws when the tool fails.
 void hbShape(const std::string& font, int pixels, const std::string& text,
-             const std::string& direction, std::vector<OracleGlyph>& line, std::int32_t& pen);
+             const std::string& direction, std::vector<OracleGlyph>& line, std::int64_t& pen);
 
 } // namespace OmbrixTest

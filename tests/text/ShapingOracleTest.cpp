@@ -76,7 +76,7 @@ TEST_P(SingleDirection, GivesHbShapesGlyphsAndPositions) {
     OmbrixTest::LogCapture log;
     const auto font = load(*line.font, line.size);
     std::vector<OracleGlyph> expected;
-    std::int32_t pen = 0;
+    std::int64_t pen = 0;
     hbShape(*line.font, line.size * 4 / 3, line.text, "", expected, pen);
     EXPECT_EQ(ours(*font, line.text), expected);
     EXPECT_EQ(font->getTextWidth(line.text), (pen + 32) / 64);
@@ -115,7 +115,7 @@ class Bidi : public ::testing::TestWithParam<BidiLine> {};
 TEST_P(Bidi, PutsEachRunInVisualOrderShapedAsHbShapeDoes) {
     const auto font = load(dejaVu, 24);
     std::vector<OracleGlyph> expected;
-    std::int32_t pen = 0;
+    std::int64_t pen = 0;
     for (const Piece& piece : GetParam().visual) {
         hbShape(dejaVu, 32, piece.text, piece.direction, expected, pen);
     }
@@ -151,7 +151,7 @@ TEST(Fallback, TakesEachRunFromTheFirstFontThatHasItAsHbShapeShapesIt) {
     const auto lines = FontAccess::shape(*font, text);
     ASSERT_EQ(lines.size(), 1u);
     std::vector<OracleGlyph> expected;
-    std::int32_t pen = 0;
+    std::int64_t pen = 0;
     std::vector<int> fonts;
     for (const auto& [piece, path, index] :
          {std::make_tuple("Tokyo ", &dejaVu, 0), std::make_tuple("東京", &notoCjk, 1),

@@ -78,6 +78,8 @@ private:
     // Lines drawn or measured lately, so that a line shown every frame is shaped once.
     std::unique_ptr<detail::ShapedLineCache> shaped;
     int size;
+    // Text whose marks were cut to what shaping takes is warned about once per font.
+    mutable bool warnedOfMarks = false;
     // Font::draw goes through a batch of its own, kept for its buffers.
     mutable std::unique_ptr<SpriteBatch> batch;
 };

@@ -3,6 +3,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,6 +90,9 @@ public:
 
     /// Draw calls issued between the last begin() and end().
     [[nodiscard]] int getDrawCalls() const { return drawCalls; }
+    /// Bytes the batch keeps for its buffers between frames. They grow to what a frame needs
+    /// and are cut back once 256 end()s in a row all needed far less.
+    [[nodiscard]] std::size_t getBufferBytes() const;
 
 private:
     friend class Font;
@@ -112,6 +116,7 @@ private:
     detail::QuadVertex* nextQuad(const std::shared_ptr<const void>& owner, unsigned int texture,
                                  bool glyphs, bool colour = false);
     void flush();
+    void fitBuffers();
 
     std::vector<detail::QuadVertex> vertices;
     std::vector<Run> runs;
@@ -120,8 +125,21 @@ private:
     // The atlases whose new glyphs the next flush uploads.
     std::vector<std::shared_ptr<detail::GlyphCache>> glyphCaches;
     std::shared_ptr<Shader> shader;
+    // The fonts of the text queued: a font's glyphs leave the atlas with it.
+    std::vector<std::shared_ptr<const Font>> fonts;
     int quads = 0;
     int drawCalls = 0;
+    /// The most each buffer held at once.
+    struct Use {
+        std::size_t quads = 0;
+        std::size_t runs = 0;
+        std::size_t glyphQuads = 0;
+    };
+    // This frame's use, and the use of the frames in a row that needed far less than the
+    // buffers hold.
+    Use frameUse;
+    Use quietUse;
+    int quietEnds = 0;
 };
 
 } // namespace Ombrix

@@ -121,14 +121,14 @@ Bytes cffTable(int squareUnits) {
     return out;
 }
 
-Bytes headTable() {
+Bytes headTable(int unitsPerEm) {
     Bytes out;
     put32(out, 0x00010000);
     put32(out, 0x00010000);
     put32(out, 0);          // checkSumAdjustment
     put32(out, 0x5F0F3CF5); // magic
     put16(out, 0x000B);     // flags
-    put16(out, 1000);       // unitsPerEm
+    put16(out, unitsPerEm);
     out.insert(out.end(), 16, 0);
     for (const int bound : {0, 0, 600, 800}) {
         put16(out, bound);
@@ -139,18 +139,19 @@ Bytes headTable() {
     return out;
 }
 
-Bytes hheaTable() {
+Bytes hheaTable(int squareAdvance) {
     Bytes out;
     put32(out, 0x00010000);
-    for (const int field : {800, -200 & 0xFFFF, 0, 600, 0, 0, 500, 1, 0, 0, 0, 0, 0, 0, 0, 3}) {
+    const int widest = std::max(600, squareAdvance);
+    for (const int field : {800, -200 & 0xFFFF, 0, widest, 0, 0, 500, 1, 0, 0, 0, 0, 0, 0, 0, 3}) {
         put16(out, field);
     }
     return out;
 }
 
-Bytes hmtxTable() {
+Bytes hmtxTable(int squareAdvance) {
     Bytes out;
-    for (const int field : {0, 0, 600, 100, 200, 0}) {
+    for (const int field : {0, 0, squareAdvance, 100, 200, 0}) {
         put16(out, field);
     }
     return out;
@@ -283,9 +284,9 @@ void writeOpenTypeFont(const std::string& path, const OpenTypeFontOptions& optio
     if (!cff) {
         tables.emplace_back("glyf", glyf);
     }
-    tables.emplace_back("head", headTable());
-    tables.emplace_back("hhea", hheaTable());
-    tables.emplace_back("hmtx", hmtxTable());
+    tables.emplace_back("head", headTable(options.unitsPerEm));
+    tables.emplace_back("hhea", hheaTable(options.squareAdvance));
+    tables.emplace_back("hmtx", hmtxTable(options.squareAdvance));
     if (!cff) {
         tables.emplace_back("loca", loca);
     }

@@ -23,12 +23,15 @@ struct OpenTypeFontOptions {
     /// byte).
     char16_t square = u'A';
     char16_t stroke = u'|';
+    /// The em and the square's advance, in font units (the advance at most 65535).
+    int unitsPerEm = 1000;
+    int squareAdvance = 600;
 };
 
-/// Writes the smallest OpenType font that FreeType accepts: 1000 units per em and three
-/// glyphs: an empty .notdef of advance 0; for `square` ('A') a square (by default of 400 units)
-/// resting on the baseline at x 100, advance 600; for `stroke` ('|') a 400-unit vertical stroke at
-/// x 0 that encloses no area, advance 200.
+/// Writes the smallest OpenType font that FreeType accepts: 1000 units per em (by default) and
+/// three glyphs: an empty .notdef of advance 0; for `square` ('A') a square (by default of 400
+/// units) resting on the baseline at x 100, advance 600 by default; for `stroke` ('|') a 400-unit
+/// vertical stroke at x 0 that encloses no area, advance 200.
 void writeOpenTypeFont(const std::string& path, const OpenTypeFontOptions& options = {});
 
 } // namespace OmbrixTest
