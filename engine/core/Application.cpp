@@ -48,6 +48,7 @@ struct Runtime {
     // announce WindowClose again.
     bool closeAnnounced = false;
     bool announcingResize = false;
+    bool leftBegunReported = false;
     std::unique_ptr<SDL_Window, WindowDeleter> window;
     std::unique_ptr<void, ContextDeleter> context;
     std::unique_ptr<detail::RenderContext> render;
@@ -93,6 +94,18 @@ void announceResize() {
                               " is set but not announced");
 }
 
+// A render texture the game left begun would take every later frame, and the window would
+// show none of them.
+void endFrame() {
+    Runtime& rt = runtime();
+    if (rt.render->endFrame() && !rt.leftBegunReported) {
+        rt.leftBegunReported = true;
+        gLogger->log(Error, "A RenderTexture was still begun at the end of a frame: ended it so "
+                            "that the window shows the frame (end() it before the frame ends; "
+                            "said once)");
+    }
+}
+
 // Drives the application and the current state from the loop timer.
 class LoopTarget : public LoopTimer::Target {
 public:
@@ -113,6 +126,7 @@ public:
             state->render();
         }
         app.postRender();
+        endFrame();
         SDL_GL_SwapWindow(runtime().window.get());
     }
 

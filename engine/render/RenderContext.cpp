@@ -160,6 +160,14 @@ void RenderContext::endTarget(const void* owner) {
     }
 }
 
+bool RenderContext::endFrame() {
+    if (targets.size() == 1) {
+        return false;
+    }
+    endTarget(targets[1].owner);
+    return true;
+}
+
 void RenderContext::resizeWindow(int width, int height) {
     window = glm::ivec2(width, height);
     if (targets.size() == 1) {

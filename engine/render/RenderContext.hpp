@@ -86,6 +86,9 @@ public:
     [[nodiscard]] bool isBegun(const void* owner) const;
     /// Ends `owner` and the targets begun after it, putting back what was current before it.
     void endTarget(const void* owner);
+    /// The frame is done: ends the render textures still begun, so that the window is current
+    /// again for the swap and the next frame. Returns whether any was.
+    bool endFrame();
     /// The live window's drawable is `width` × `height` pixels: the viewport follows now, or
     /// when the render textures begun over the window end, and so does the projection.
     void resizeWindow(int width, int height);
