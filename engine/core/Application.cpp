@@ -3,6 +3,7 @@
 #include "engine/core/RunWithClock.hpp"
 #include "engine/core/SdlClock.hpp"
 #include "engine/core/StateMachine.hpp"
+#include "engine/core/WindowLimits.hpp"
 #include "engine/events/InputTranslator.hpp"
 #include "engine/input/GamepadRegistry.hpp"
 #include "engine/render/ImageFile.hpp"
@@ -134,6 +135,30 @@ private:
     Application& app;
 };
 
+// What reaches the platform: the stored size within what it can make, the difference said in
+// one Warning line when `warn`. The stored size stays as the game set it.
+detail::WindowSize platformSize(bool warn) {
+    Runtime& rt = runtime();
+    const detail::WindowSize stored{rt.width, rt.height};
+    const detail::WindowSize largest = detail::largestWindow(rt.window.get());
+    const detail::WindowSize fitted = detail::fitWindow(stored, largest);
+    if (warn && fitted != stored) {
+        gLogger->log(Warning, "Window size " + stored.text() +
+                                  " is outside what the platform can make (1 x 1 to " +
+                                  largest.text() + "): the window is " + fitted.text());
+    }
+    return fitted;
+}
+
+// The viewport and the window's projection follow the drawable the window really has.
+void followDrawable() {
+    Runtime& rt = runtime();
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(rt.window.get(), &width, &height);
+    rt.render->resizeWindow(width, height);
+}
+
 // A platform start-up failure: logged with the platform's own text, and run() returns -1337.
 // Not thrown, unlike failures that leave an object unusable.
 bool platformFailed(const char* reason) {
@@ -162,8 +187,10 @@ bool startPlatform() {
     if (rt.borderless) {
         flags |= SDL_WINDOW_BORDERLESS;
     }
+    // Within the display now; within what GL draws once it is up.
+    const detail::WindowSize created = platformSize(false);
     rt.window.reset(SDL_CreateWindow(rt.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                     SDL_WINDOWPOS_CENTERED, rt.width, rt.height, flags));
+                                     SDL_WINDOWPOS_CENTERED, created.width, created.height, flags));
     if (!rt.window) {
         return platformFailed(SDL_GetError());
     }
@@ -184,6 +211,10 @@ bool startPlatform() {
     // GLEW may leave an error behind; nobody should inherit it.
     glGetError();
     rt.render = std::make_unique<detail::RenderContext>();
+    if (const detail::WindowSize fitted = platformSize(true); fitted != created) {
+        SDL_SetWindowSize(rt.window.get(), fitted.width, fitted.height);
+    }
+    followDrawable();
     SDL_GL_SetSwapInterval(rt.vsync);
     if (SDLNet_Init() < 0) {
         return platformFailed(SDLNet_GetError());
@@ -278,8 +309,9 @@ void Application::setWindowSize(int width, int height) {
     rt.width = width;
     rt.height = height;
     if (rt.running) {
-        SDL_SetWindowSize(rt.window.get(), width, height);
-        rt.render->resizeWindow(width, height);
+        const detail::WindowSize fitted = platformSize(true);
+        SDL_SetWindowSize(rt.window.get(), fitted.width, fitted.height);
+        followDrawable();
     }
     announceResize();
 }
