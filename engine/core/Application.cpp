@@ -2,6 +2,7 @@
 #include "engine/core/LoopTimer.hpp"
 #include "engine/core/RunWithClock.hpp"
 #include "engine/core/SdlClock.hpp"
+#include "engine/core/StartUp.hpp"
 #include "engine/core/StateMachine.hpp"
 #include "engine/core/WindowLimits.hpp"
 #include "engine/events/InputTranslator.hpp"
@@ -159,13 +160,6 @@ void followDrawable() {
     rt.render->resizeWindow(width, height);
 }
 
-// A platform start-up failure: logged with the platform's own text, and run() returns -1337.
-// Not thrown, unlike failures that leave an object unusable.
-bool platformFailed(const char* reason) {
-    gLogger->log(Fatal, reason);
-    return false;
-}
-
 bool startPlatform() {
     Runtime& rt = runtime();
     // The game's own main() is its entry on every platform, without SDL's entry adapter, which
@@ -175,8 +169,12 @@ bool startPlatform() {
                                   SDL_INIT_JOYSTICK | SDL_INIT_HAPTIC | SDL_INIT_GAMECONTROLLER |
                                   SDL_INIT_EVENTS;
     // A game without sound still runs: audio that cannot start is reported by the mixer.
+    SDL_ClearError();
     if (SDL_Init(subsystems) < 0 && SDL_Init(subsystems & ~SDL_INIT_AUDIO) < 0) {
-        return platformFailed(SDL_GetError());
+        return detail::startUpFailed("SDL_Init", SDL_GetError());
+    }
+    if (!detail::reachDisplay()) {
+        return false;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -189,24 +187,20 @@ bool startPlatform() {
     }
     // Within the display now; within what GL draws once it is up.
     const detail::WindowSize created = platformSize(false);
+    SDL_ClearError();
     rt.window.reset(SDL_CreateWindow(rt.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                      SDL_WINDOWPOS_CENTERED, created.width, created.height, flags));
     if (!rt.window) {
-        return platformFailed(SDL_GetError());
+        return detail::startUpFailed("SDL_CreateWindow", SDL_GetError());
     }
     // Desktop SDL 2 starts text input with its video subsystem; where it does not, games would
     // get no TextInputEvent.
     if (SDL_IsTextInputActive() == SDL_FALSE) {
         SDL_StartTextInput();
     }
-    rt.context.reset(SDL_GL_CreateContext(rt.window.get()));
-    if (!rt.context) {
-        return platformFailed(SDL_GetError());
-    }
-    glewExperimental = GL_TRUE;
-    const GLenum glewResult = glewInit();
-    if (glewResult != GLEW_OK) {
-        return platformFailed(reinterpret_cast<const char*>(glewGetErrorString(glewResult)));
+    rt.context.reset(detail::createGlContext(rt.window.get()));
+    if (!rt.context || !detail::loadGlFunctions()) {
+        return false;
     }
     // GLEW may leave an error behind; nobody should inherit it.
     glGetError();
@@ -216,8 +210,9 @@ bool startPlatform() {
     }
     followDrawable();
     SDL_GL_SetSwapInterval(rt.vsync);
+    SDL_ClearError();
     if (SDLNet_Init() < 0) {
-        return platformFailed(SDLNet_GetError());
+        return detail::startUpFailed("SDLNet_Init", SDLNet_GetError());
     }
     detail::Mixer::instance().open();
     return true;
