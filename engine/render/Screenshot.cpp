@@ -114,6 +114,9 @@ Screenshot Screenshot::take(int width, int height) {
 }
 
 std::array<std::uint8_t, 4> Screenshot::at(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) {
+        return {0, 0, 0, 0};
+    }
     const auto offset = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
                          static_cast<std::size_t>(x)) *
                         4;

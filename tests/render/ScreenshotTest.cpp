@@ -30,6 +30,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -78,6 +79,17 @@ TEST_F(ScreenshotTest, RowZeroIsTheTopRowAsThePlayerSeesIt) {
     for (const Probe& probe : probes) {
         EXPECT_EQ(shot.at(probe.x, probe.y), probe.expected) << probe.x << ", " << probe.y;
     }
+}
+
+TEST_F(ScreenshotTest, PixelsOutsideItAreTransparentBlack) {
+    const Screenshot shot = Screenshot::take(width, height);
+    const Screenshot empty = Screenshot::take(0, 0);
+    const Pixel none{0, 0, 0, 0};
+    for (const auto& [x, y] : {std::pair{-1, 0}, std::pair{0, -1}, std::pair{width, 0},
+                               std::pair{0, height}, std::pair{100000, 100000}}) {
+        EXPECT_EQ(shot.at(x, y), none) << x << ", " << y;
+    }
+    EXPECT_EQ(empty.at(0, 0), none);
 }
 
 TEST_F(ScreenshotTest, SavedPngHoldsWhatThePlayerSawOpaque) {

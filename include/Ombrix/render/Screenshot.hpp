@@ -25,7 +25,7 @@ public:
     [[nodiscard]] int getHeight() const { return height; }
     /// Four bytes a pixel, row after row from the top.
     [[nodiscard]] const std::vector<std::uint8_t>& getPixels() const { return pixels; }
-    /// The pixel at window coordinates `x`, `y`, which must lie inside.
+    /// The pixel at window coordinates `x`, `y`; transparent black outside the screenshot.
     [[nodiscard]] std::array<std::uint8_t, 4> at(int x, int y) const;
 
     /// Writes an opaque PNG, the window's alpha being nothing a player sees, to a regular file
