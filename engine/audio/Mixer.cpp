@@ -35,6 +35,7 @@ void setPanning(int channel, float pan) {
 bool openDevice() {
     // No allowed changes: SDL converts to whatever the device takes, so the mixer's format, and
     // the sounds decoded to it, are always the same.
+    SDL_ClearError();
     return Mix_OpenAudioDevice(Mixer::frequency, AUDIO_S16SYS, Mixer::channels, Mixer::bufferFrames,
                                nullptr, 0) == 0;
 }
@@ -64,7 +65,9 @@ void Mixer::open() {
     }
     available = openDevice();
     if (!available) {
-        gLogger->log(Warning, std::string("No audio output: ") + Mix_GetError() +
+        const std::string reason = Mix_GetError();
+        gLogger->log(Warning, "No audio output: Mix_OpenAudioDevice failed: " +
+                                  (reason.empty() ? "the platform gave no reason" : reason) +
                                   ". The game runs without sound.");
         if (!openSilentDevice()) {
             return;

@@ -2,7 +2,9 @@
 #include "engine/core/LoopTimer.hpp"
 #include "engine/core/RunWithClock.hpp"
 #include "engine/core/SdlClock.hpp"
+#include "engine/core/StartUp.hpp"
 #include "engine/core/StateMachine.hpp"
+#include "engine/core/WindowLimits.hpp"
 #include "engine/events/InputTranslator.hpp"
 #include "engine/input/GamepadRegistry.hpp"
 #include "engine/render/ImageFile.hpp"
@@ -48,6 +50,7 @@ struct Runtime {
     // announce WindowClose again.
     bool closeAnnounced = false;
     bool announcingResize = false;
+    bool leftBegunReported = false;
     std::unique_ptr<SDL_Window, WindowDeleter> window;
     std::unique_ptr<void, ContextDeleter> context;
     std::unique_ptr<detail::RenderContext> render;
@@ -93,6 +96,18 @@ void announceResize() {
                               " is set but not announced");
 }
 
+// A render texture the game left begun would take every later frame, and the window would
+// show none of them.
+void endFrame() {
+    Runtime& rt = runtime();
+    if (rt.render->endFrame() && !rt.leftBegunReported) {
+        rt.leftBegunReported = true;
+        gLogger->log(Error, "A RenderTexture was still begun at the end of a frame: ended it so "
+                            "that the window shows the frame (end() it before the frame ends; "
+                            "said once)");
+    }
+}
+
 // Drives the application and the current state from the loop timer.
 class LoopTarget : public LoopTimer::Target {
 public:
@@ -113,6 +128,7 @@ public:
             state->render();
         }
         app.postRender();
+        endFrame();
         SDL_GL_SwapWindow(runtime().window.get());
     }
 
@@ -120,11 +136,28 @@ private:
     Application& app;
 };
 
-// A platform start-up failure: logged with the platform's own text, and run() returns -1337.
-// Not thrown, unlike failures that leave an object unusable.
-bool platformFailed(const char* reason) {
-    gLogger->log(Fatal, reason);
-    return false;
+// What reaches the platform: the stored size within what it can make, the difference said in
+// one Warning line when `warn`. The stored size stays as the game set it.
+detail::WindowSize platformSize(bool warn) {
+    Runtime& rt = runtime();
+    const detail::WindowSize stored{rt.width, rt.height};
+    const detail::WindowSize largest = detail::largestWindow(rt.window.get());
+    const detail::WindowSize fitted = detail::fitWindow(stored, largest);
+    if (warn && fitted != stored) {
+        gLogger->log(Warning, "Window size " + stored.text() +
+                                  " is outside what the platform can make (1 x 1 to " +
+                                  largest.text() + "): the window is " + fitted.text());
+    }
+    return fitted;
+}
+
+// The viewport and the window's projection follow the drawable the window really has.
+void followDrawable() {
+    Runtime& rt = runtime();
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(rt.window.get(), &width, &height);
+    rt.render->resizeWindow(width, height);
 }
 
 bool startPlatform() {
@@ -136,8 +169,12 @@ bool startPlatform() {
                                   SDL_INIT_JOYSTICK | SDL_INIT_HAPTIC | SDL_INIT_GAMECONTROLLER |
                                   SDL_INIT_EVENTS;
     // A game without sound still runs: audio that cannot start is reported by the mixer.
+    SDL_ClearError();
     if (SDL_Init(subsystems) < 0 && SDL_Init(subsystems & ~SDL_INIT_AUDIO) < 0) {
-        return platformFailed(SDL_GetError());
+        return detail::startUpFailed("SDL_Init", SDL_GetError());
+    }
+    if (!detail::reachDisplay()) {
+        return false;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -148,31 +185,34 @@ bool startPlatform() {
     if (rt.borderless) {
         flags |= SDL_WINDOW_BORDERLESS;
     }
+    // Within the display now; within what GL draws once it is up.
+    const detail::WindowSize created = platformSize(false);
+    SDL_ClearError();
     rt.window.reset(SDL_CreateWindow(rt.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                     SDL_WINDOWPOS_CENTERED, rt.width, rt.height, flags));
+                                     SDL_WINDOWPOS_CENTERED, created.width, created.height, flags));
     if (!rt.window) {
-        return platformFailed(SDL_GetError());
+        return detail::startUpFailed("SDL_CreateWindow", SDL_GetError());
     }
     // Desktop SDL 2 starts text input with its video subsystem; where it does not, games would
     // get no TextInputEvent.
     if (SDL_IsTextInputActive() == SDL_FALSE) {
         SDL_StartTextInput();
     }
-    rt.context.reset(SDL_GL_CreateContext(rt.window.get()));
-    if (!rt.context) {
-        return platformFailed(SDL_GetError());
-    }
-    glewExperimental = GL_TRUE;
-    const GLenum glewResult = glewInit();
-    if (glewResult != GLEW_OK) {
-        return platformFailed(reinterpret_cast<const char*>(glewGetErrorString(glewResult)));
+    rt.context.reset(detail::createGlContext(rt.window.get()));
+    if (!rt.context || !detail::loadGlFunctions()) {
+        return false;
     }
     // GLEW may leave an error behind; nobody should inherit it.
     glGetError();
     rt.render = std::make_unique<detail::RenderContext>();
+    if (const detail::WindowSize fitted = platformSize(true); fitted != created) {
+        SDL_SetWindowSize(rt.window.get(), fitted.width, fitted.height);
+    }
+    followDrawable();
     SDL_GL_SetSwapInterval(rt.vsync);
+    SDL_ClearError();
     if (SDLNet_Init() < 0) {
-        return platformFailed(SDLNet_GetError());
+        return detail::startUpFailed("SDLNet_Init", SDLNet_GetError());
     }
     detail::Mixer::instance().open();
     return true;
@@ -264,8 +304,9 @@ void Application::setWindowSize(int width, int height) {
     rt.width = width;
     rt.height = height;
     if (rt.running) {
-        SDL_SetWindowSize(rt.window.get(), width, height);
-        rt.render->resizeWindow(width, height);
+        const detail::WindowSize fitted = platformSize(true);
+        SDL_SetWindowSize(rt.window.get(), fitted.width, fitted.height);
+        followDrawable();
     }
     announceResize();
 }

@@ -29,4 +29,15 @@ std::string notRegularFile(const std::string& path) {
     return error ? error.message() : "not a regular file";
 }
 
+std::optional<std::string> notWritableFile(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    // Made by the open, or refused by it with the system's reason (a missing folder).
+    if (status.type() == std::filesystem::file_type::not_found ||
+        std::filesystem::is_regular_file(status)) {
+        return std::nullopt;
+    }
+    return error ? error.message() : "not a regular file";
+}
+
 } // namespace Ombrix::detail

@@ -15,4 +15,10 @@ namespace Ombrix::detail {
 /// regular file", or the system's own words (a loop of links, a name too long).
 [[nodiscard]] std::string notRegularFile(const std::string& path);
 
+/// Why nothing may be written at `path` (links followed), or nothing when it may: a regular
+/// file is overwritten and a missing one made, but anything else is refused before it is
+/// opened, as a pipe's open blocks until a reader comes and a device such as /dev/full takes
+/// or drops what it is given. Writers ask before they open.
+[[nodiscard]] std::optional<std::string> notWritableFile(const std::string& path);
+
 } // namespace Ombrix::detail

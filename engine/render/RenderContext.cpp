@@ -160,7 +160,16 @@ void RenderContext::endTarget(const void* owner) {
     }
 }
 
+bool RenderContext::endFrame() {
+    if (targets.size() == 1) {
+        return false;
+    }
+    endTarget(targets[1].owner);
+    return true;
+}
+
 void RenderContext::resizeWindow(int width, int height) {
+    window = glm::ivec2(width, height);
     if (targets.size() == 1) {
         glViewport(0, 0, width, height);
     } else {
@@ -169,10 +178,11 @@ void RenderContext::resizeWindow(int width, int height) {
 }
 
 glm::ivec2 RenderContext::sizeOf(const Target& target) const {
-    if (target.owner != nullptr) {
-        return target.size;
-    }
-    return {Application::getWidth(), Application::getHeight()};
+    return target.owner != nullptr ? target.size : windowSize();
+}
+
+glm::ivec2 RenderContext::windowSize() const {
+    return window ? *window : glm::ivec2(Application::getWidth(), Application::getHeight());
 }
 
 } // namespace Ombrix::detail

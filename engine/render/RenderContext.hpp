@@ -57,8 +57,18 @@ public:
     [[nodiscard]] QuadStream& stream() { return quads; }
 
     /// The current target's projection (its pixels, origin at the top left, y downwards) times
-    /// its view. The window's follows Application's size: the one place that does.
+    /// its view. The window's follows windowSize().
     const Transform& transform();
+
+    /// The current target's size in pixels: a render texture's, or windowSize().
+    [[nodiscard]] glm::ivec2 targetSize() const { return sizeOf(targets.back()); }
+    /// Whether the current target keeps its top row first in GL's row order: a render texture
+    /// does, the window keeps its bottom row first.
+    [[nodiscard]] bool targetTopRowFirst() const { return targets.back().owner != nullptr; }
+    /// The pixels the window's drawing covers: what Application last told resizeWindow(), the
+    /// size of the window that exists; before it has (a context of a test or a tool's own),
+    /// Application's stored size.
+    [[nodiscard]] glm::ivec2 windowSize() const;
 
     void setBlendMode(BlendMode mode) { chosen = mode; }
     /// Applies the game's blend mode; false, changing nothing, while it has chosen none.
@@ -76,8 +86,11 @@ public:
     [[nodiscard]] bool isBegun(const void* owner) const;
     /// Ends `owner` and the targets begun after it, putting back what was current before it.
     void endTarget(const void* owner);
-    /// The live window changed size: the viewport follows now, or when the render textures
-    /// begun over the window end.
+    /// The frame is done: ends the render textures still begun, so that the window is current
+    /// again for the swap and the next frame. Returns whether any was.
+    bool endFrame();
+    /// The live window's drawable is `width` × `height` pixels: the viewport follows now, or
+    /// when the render textures begun over the window end, and so does the projection.
     void resizeWindow(int width, int height);
 
 private:
@@ -105,6 +118,7 @@ private:
     std::vector<Target> targets;
     Transform cached;
     glm::ivec2 cachedSize{0, 0};
+    std::optional<glm::ivec2> window;
     bool stale = true;
     View pixels{{0.0f, 0.0f}, {0.0f, 0.0f}};
 };

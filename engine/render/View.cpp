@@ -1,3 +1,4 @@
+#include "engine/render/RenderContext.hpp"
 #include "engine/render/ViewTransform.hpp"
 #include <Ombrix/core/Application.hpp>
 #include <Ombrix/render/View.hpp>
@@ -10,7 +11,11 @@
 namespace Ombrix {
 namespace {
 
+// The window's pixels: the size it really has once it exists.
 glm::vec2 windowSize() {
+    if (const detail::RenderContext* render = detail::RenderContext::current()) {
+        return glm::vec2(render->windowSize());
+    }
     return {static_cast<float>(Application::getWidth()),
             static_cast<float>(Application::getHeight())};
 }

@@ -80,7 +80,7 @@ int playOn(const Driver& driver) {
     } else {
         checks.expectEqual(lines.size(), std::size_t{3}, "three lines");
         if (lines.size() == 3) {
-            const std::string warning = "[WARNING] No audio output: ";
+            const std::string warning = "[WARNING] No audio output: Mix_OpenAudioDevice failed: ";
             checks.expectEqual(lines[0], initializing, "first line");
             checks.expectEqual(lines[1].substr(0, warning.size()), warning, "one Warning");
             checks.expectEqual(lines[2], initialized, "last line");

@@ -78,8 +78,9 @@ int platformFailure() {
     checks.expectEqual(Application::run(&app), -1337, "failed start-up returns -1337");
     const std::string platformError = SDL_GetError();
     checks.expect(!platformError.empty(), "SDL reported an error");
-    checks.expectEqual(log.lines(), Journal{initializing, "[FATAL] " + platformError},
-                       "the platform's own text at Fatal");
+    checks.expectEqual(log.lines(),
+                       Journal{initializing, "[FATAL] SDL_Init failed: " + platformError},
+                       "the call and the platform's own text at Fatal");
     checks.expectEqual(app.journal, Journal{"initialize"}, "initialize ran, loadContent did not");
     checks.expectEqual(Application::run(&app), -1, "no second start after a failure");
     return checks.result();

@@ -1,14 +1,20 @@
 #include "support/ChildChecks.hpp"
 #include "support/LogCapture.hpp"
 #include "support/ScriptedApp.hpp"
+#include "support/TempDir.hpp"
+#include "support/TestTextures.hpp"
 
 #include <Ombrix/core/Application.hpp>
 #include <Ombrix/events/EventManager.hpp>
+#include <Ombrix/render/Renderer.hpp>
+#include <Ombrix/render/Screenshot.hpp>
+#include <Ombrix/render/Sprite.hpp>
 
 #include <GL/glew.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <ostream>
@@ -221,5 +227,123 @@ INSTANTIATE_TEST_SUITE_P(
                           {"[WARNING] WindowResize handlers keep setting other window sizes: 328 x "
                            "200 is set but not announced"}}),
     [](const ::testing::TestParamInfo<ResizingHandler>& info) { return info.param.name; });
+
+struct HostileSize {
+    int width;
+    int height;
+};
+
+// Each side within 1 and what the display shows and GL draws.
+std::array<int, 2> windowFor(HostileSize asked) {
+    SDL_Rect display{};
+    SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(Application::getWindow()), &display);
+    GLint viewport[2] = {};
+    GLint texture = 0;
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
+    return {std::clamp(asked.width, 1, std::min({display.w, viewport[0], texture})),
+            std::clamp(asked.height, 1, std::min({display.h, viewport[1], texture}))};
+}
+
+// What the player sees of a frame: a 4 x 4 red square at the top-left corner over blue.
+void checkFrameShows(ChildChecks& checks, const std::shared_ptr<Texture>& square,
+                     std::array<int, 2> window, const std::string& what) {
+    Renderer::clear({0.0f, 0.0f, 1.0f, 1.0f});
+    Sprite::draw(square, 0.0f, 0.0f);
+    const Screenshot shot = Screenshot::take();
+    if (shot.getWidth() != window[0] || shot.getHeight() != window[1]) {
+        checks.expect(false, what + ": the screenshot is the window's size");
+        return;
+    }
+    const std::array<std::uint8_t, 4> red{255, 0, 0, 255};
+    const std::array<std::uint8_t, 4> blue{0, 0, 255, 255};
+    checks.expectEqual(shot.at(0, 0), red, what + ": the square's corner");
+    if (window[0] > 4 && window[1] > 4) {
+        checks.expectEqual(shot.at(3, 3), red, what + ": the square's far corner");
+        checks.expectEqual(shot.at(4, 4), blue, what + ": beside the square");
+        checks.expectEqual(shot.at(window[0] - 1, window[1] - 1), blue,
+                           what + ": the window's far corner");
+    }
+}
+
+bool warnedOnce(const std::vector<std::string>& lines, HostileSize asked,
+                std::array<int, 2> window) {
+    const std::string start = "[WARNING] Window size " + std::to_string(asked.width) + " x " +
+                              std::to_string(asked.height) +
+                              " is outside what the platform can make (1 x 1 to ";
+    const std::string end =
+        "): the window is " + std::to_string(window[0]) + " x " + std::to_string(window[1]);
+    return lines.size() == 1 && lines[0].rfind(start, 0) == 0 && lines[0].size() > end.size() &&
+           lines[0].compare(lines[0].size() - end.size(), end.size(), end) == 0;
+}
+
+// Sizes the platform cannot make as asked are stored as asked, while the window, its viewport
+// and what is drawn follow the window the platform can make; sizes it can make change nothing
+// of that, and the window comes back from every hostile one.
+int hostileWindowSizes() {
+    ChildChecks checks;
+    ScriptedApp app;
+    std::vector<ResizeSeen>* resizes = nullptr;
+    const OmbrixTest::TempDir dir;
+    const std::vector<HostileSize> sizes = {{0, 0},     {320, 240},       {-50, 100}, {200, 0},
+                                            {640, 480}, {100000, 100000}, {300, 200}};
+    app.onInitialize = [&] {
+        resizes = &listenForResizes();
+        Application::setWindowSize(-50, 100);
+    };
+    OmbrixTest::LogCapture log;
+    app.onLoadContent = [&] {
+        const HostileSize first{-50, 100};
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowSize(Application::getWindow(), &w, &h);
+        checks.expectEqual(std::array<int, 2>{w, h}, windowFor(first), "window made at start");
+        std::vector<std::string> sizeLines;
+        for (const std::string& line : log.lines()) {
+            if (line.rfind("[WARNING] Window size", 0) == 0) {
+                sizeLines.push_back(line);
+            }
+        }
+        checks.expect(warnedOnce(sizeLines, first, windowFor(first)),
+                      "one Warning at start: " + ::testing::PrintToString(log.lines()));
+        const auto square = OmbrixTest::solidTexture(dir, "square", 4, 4,
+                                                     std::array<std::uint8_t, 4>{255, 0, 0, 255});
+        checks.expect(square != nullptr, "square loaded");
+        for (const HostileSize asked : sizes) {
+            const std::string what =
+                std::to_string(asked.width) + " x " + std::to_string(asked.height);
+            log.clear();
+            resizes->clear();
+            Application::setWindowSize(asked.width, asked.height);
+            const std::array<int, 2> window = windowFor(asked);
+            const bool hostile = window != std::array<int, 2>{asked.width, asked.height};
+            checks.expect(hostile ? warnedOnce(log.lines(), asked, window) : log.lines().empty(),
+                          what + ": log " + ::testing::PrintToString(log.lines()));
+            checks.expect(Application::getWidth() == asked.width &&
+                              Application::getHeight() == asked.height,
+                          what + ": the getters keep the size stored");
+            checks.expect(resizes->size() == 1 && resizes->back().width == asked.width &&
+                              resizes->back().height == asked.height,
+                          what + ": one WindowResize with the size stored");
+            SDL_GetWindowSize(Application::getWindow(), &w, &h);
+            checks.expectEqual(std::array<int, 2>{w, h}, window, what + ": the window");
+            SDL_GL_GetDrawableSize(Application::getWindow(), &w, &h);
+            checks.expectEqual(std::array<int, 2>{w, h}, window, what + ": the drawable");
+            std::array<GLint, 4> viewport{};
+            glGetIntegerv(GL_VIEWPORT, viewport.data());
+            checks.expectEqual(viewport, (std::array<GLint, 4>{0, 0, window[0], window[1]}),
+                               what + ": the viewport");
+            checkFrameShows(checks, square, window, what);
+            SDL_GL_SwapWindow(Application::getWindow());
+        }
+        Application::quit();
+    };
+    checks.expectEqual(Application::run(&app), 0, "run");
+    return checks.result();
+}
+
+TEST(Settings, HostileWindowSizesAreStoredWhileTheWindowAndDrawingFollowWhatThePlatformMakes) {
+    OMBRIX_EXPECT_IN_OWN_PROCESS(hostileWindowSizes);
+}
 
 } // namespace

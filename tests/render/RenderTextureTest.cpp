@@ -1,18 +1,24 @@
 #include "render/RenderFixture.hpp"
 #include "support/ChildChecks.hpp"
 #include "support/GlWindow.hpp"
+#include "support/JournalState.hpp"
+#include "support/ScriptedApp.hpp"
 #include "support/TempDir.hpp"
 #include "support/TestTextures.hpp"
 
+#include <Ombrix/core/Application.hpp>
 #include <Ombrix/render/RenderTexture.hpp>
 #include <Ombrix/render/Renderer.hpp>
+#include <Ombrix/render/Screenshot.hpp>
 #include <Ombrix/render/Sprite.hpp>
 #include <Ombrix/render/SpriteBatch.hpp>
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -241,6 +247,62 @@ TEST_F(RenderTextureTest, SizesOutsideWhatTheDriverTakesAreRefused) {
         EXPECT_FALSE(RenderTexture::create(c.width, c.height));
         EXPECT_EQ(log.lines(), Lines{"[ERROR] Unable to create render texture: " + size + range});
     }
+}
+
+const std::string leftBegun =
+    "[ERROR] A RenderTexture was still begun at the end of a frame: ended it so that the window "
+    "shows the frame (end() it before the frame ends; said once)";
+
+// A state leaves a render texture begun in its first and third frames: the engine ends it, so
+// that every later frame draws into the window, and says so once.
+int aTextureLeftBegunAtTheEndOfAFrame() {
+    ChildChecks checks;
+    OmbrixTest::ScriptedApp app;
+    OmbrixTest::Journal journal;
+    std::shared_ptr<RenderTexture> target;
+    int frames = 0;
+    OmbrixTest::LogCapture log;
+    app.onLoadContent = [&] {
+        target = RenderTexture::create(32, 32);
+        checks.expect(target != nullptr, "render texture made");
+        auto state = std::make_shared<OmbrixTest::JournalState>("S", journal);
+        state->renderHook = [&] {
+            ++frames;
+            if (frames == 1 || frames == 3) {
+                target->begin();
+                Renderer::clear({1.0f, 0.0f, 0.0f, 1.0f});
+                return;
+            }
+            const Bindings now = Bindings::now();
+            const std::array<GLint, 4> window{0, 0, Ombrix::Application::getWidth(),
+                                              Ombrix::Application::getHeight()};
+            checks.expect(now.drawFramebuffer == 0 && now.viewport == window,
+                          "frame " + std::to_string(frames) + " draws into the window");
+            Renderer::clear({0.0f, 0.0f, 1.0f, 1.0f});
+            const Ombrix::Screenshot shot = Ombrix::Screenshot::take();
+            checks.expect(shot.getWidth() == window[2] && shot.at(5, 5) == blue,
+                          "frame " + std::to_string(frames) + " shows in the window");
+            if (frames == 4) {
+                Ombrix::Application::quit();
+            }
+        };
+        Ombrix::Application::setState(state);
+    };
+    checks.expectEqual(Ombrix::Application::run(&app), 0, "run");
+    checks.expectEqual(frames, 4, "frames");
+    const Lines lines = log.lines();
+    checks.expectEqual(std::count(lines.begin(), lines.end(), leftBegun), 1, "one Error line");
+    checks.expect(std::none_of(lines.begin(), lines.end(),
+                               [](const std::string& line) {
+                                   return line == "[ERROR] RenderTexture::begin: begun already";
+                               }),
+                  "begun again in a later frame without complaint");
+    target.reset();
+    return checks.result();
+}
+
+TEST(RenderTextureDeathTest, OneLeftBegunAtTheEndOfAFrameIsEndedAndReported) {
+    OMBRIX_EXPECT_IN_OWN_PROCESS(aTextureLeftBegunAtTheEndOfAFrame);
 }
 
 int createWithoutARenderContext() {

@@ -16,7 +16,7 @@ void JournalState::update(float) {
 }
 
 void JournalState::render() {
-    note("render", nullptr);
+    note("render", renderHook);
 }
 
 void JournalState::onEnter() {

@@ -24,6 +24,7 @@ public:
     void onExit() override;
 
     std::function<void()> updateHook;
+    std::function<void()> renderHook;
     std::function<void()> enterHook;
     std::function<void()> exitHook;
 

@@ -41,7 +41,10 @@ public:
     static void setState(std::shared_ptr<State> state);
 
     static void setTitle(const std::string& title);
-    /// Stores the size, resizes the live window and viewport, then dispatches WindowResize.
+    /// Stores the size, resizes the live window and viewport, then dispatches WindowResize. The
+    /// window is made within what the platform can show and draw (1 x 1 to the display's size
+    /// and GL's largest viewport), with one Warning line when that is not the size stored;
+    /// drawing follows the window there is. getWidth() and getHeight() keep the stored size.
     /// Called by a WindowResize handler, it stores and applies at once, and the new size is
     /// announced once that dispatch is over, if it differs from the size announced; after 8
     /// such rounds a Warning ends them.
