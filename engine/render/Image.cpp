@@ -1,5 +1,5 @@
 #include "engine/log/LoadFailure.hpp"
-#include "engine/render/PngWriter.hpp"
+#include "engine/render/PngFile.hpp"
 #include "engine/render/UploadableImage.hpp"
 #include <Ombrix/log/Log.hpp>
 #include <Ombrix/render/Image.hpp>
@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <memory>
 #include <new>
 
 namespace Ombrix {
@@ -74,9 +75,18 @@ std::optional<Image> Image::load(const std::string& path) {
 }
 
 bool Image::saveToFile(const std::string& path) const {
-    std::string reason;
-    if (!detail::PngWriter::write(path, pixels.data(), width, height, reason)) {
-        gLogger->log(Error, "Unable to save image: " + path + ". Reason: " + reason);
+    std::optional<std::string> failure = "it is empty";
+    if (width > 0) {
+        // The encoder only reads the pixels.
+        std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> surface(
+            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels.data()), width,
+                                               height, 32, width * 4, SDL_PIXELFORMAT_RGBA32),
+            &SDL_FreeSurface);
+        failure = surface ? detail::savePng(surface.get(), path)
+                          : std::optional<std::string>(SDL_GetError());
+    }
+    if (failure) {
+        gLogger->log(Error, "Unable to save image: " + path + ". Reason: " + *failure);
         return false;
     }
     return true;
