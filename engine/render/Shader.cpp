@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <vector>
 
 namespace Ombrix {
@@ -55,6 +56,22 @@ std::string read(const std::string& path, std::string& source) {
         source += "\r\n";
     }
     return {};
+}
+
+// Reads a shader file for a load; logs the one Error line and gives nothing when it cannot,
+// a missing GL context included.
+std::optional<std::string> readForLoad(const std::string& path) {
+    const std::string unable = "Error loading shader: " + path;
+    if (!detail::hasGlContext()) {
+        gLogger->log(Error, detail::FailureMessage(unable).reason(detail::noGlContext).str());
+        return std::nullopt;
+    }
+    std::string source;
+    if (const std::string why = read(path, source); !why.empty()) {
+        gLogger->log(Error, detail::FailureMessage(unable).reason(why).str());
+        return std::nullopt;
+    }
+    return source;
 }
 
 } // namespace
@@ -124,17 +141,8 @@ bool Shader::loadFromFile(GLenum type, const std::string& path) {
     if (refused()) {
         return false;
     }
-    const std::string unable = "Error loading shader: " + path;
-    if (!detail::hasGlContext()) {
-        gLogger->log(Error, detail::FailureMessage(unable).reason(detail::noGlContext).str());
-        return false;
-    }
-    std::string source;
-    if (const std::string why = read(path, source); !why.empty()) {
-        gLogger->log(Error, detail::FailureMessage(unable).reason(why).str());
-        return false;
-    }
-    return compile(type, source);
+    const std::optional<std::string> source = readForLoad(path);
+    return source && compile(type, *source);
 }
 
 bool Shader::link() {
@@ -183,17 +191,8 @@ GLint Shader::getUniformLocation(const std::string& name) {
 }
 
 std::shared_ptr<Shader> Shader::loadFragment(const std::string& path) {
-    const std::string unable = "Error loading shader: " + path;
-    if (!detail::hasGlContext()) {
-        gLogger->log(Error, detail::FailureMessage(unable).reason(detail::noGlContext).str());
-        return nullptr;
-    }
-    std::string source;
-    if (const std::string why = read(path, source); !why.empty()) {
-        gLogger->log(Error, detail::FailureMessage(unable).reason(why).str());
-        return nullptr;
-    }
-    return detail::BatchShader::build(source);
+    const std::optional<std::string> source = readForLoad(path);
+    return source ? detail::BatchShader::build(*source) : nullptr;
 }
 
 std::shared_ptr<Shader> Shader::fromFragmentSource(const std::string& glsl) {

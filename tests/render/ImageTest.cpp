@@ -1,5 +1,6 @@
 #include "support/LogCapture.hpp"
 #include "support/TempDir.hpp"
+#include "support/TestImages.hpp"
 #include "support/files/PngFile.hpp"
 
 #include <Ombrix/render/Image.hpp>
@@ -22,33 +23,11 @@
 namespace {
 
 using Ombrix::Image;
+using OmbrixTest::bytesOf;
+using OmbrixTest::distinctImage;
 using OmbrixTest::LogCapture;
 using OmbrixTest::TempDir;
 using Rgba = glm::u8vec4;
-
-// Every pixel its own colour and alpha, so that a shift, flip or lost channel shows.
-Rgba distinct(int x, int y) {
-    return {static_cast<std::uint8_t>(x * 37 + y), static_cast<std::uint8_t>(y * 53 + 7),
-            static_cast<std::uint8_t>(x * 11 ^ y * 29), static_cast<std::uint8_t>(40 + x + y * 3)};
-}
-
-Image distinctImage(int width, int height) {
-    Image image(width, height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            image.setPixel(x, y, distinct(x, y));
-        }
-    }
-    return image;
-}
-
-std::vector<std::uint8_t> bytesOf(const Image& image) {
-    const std::uint8_t* first = image.getPixels();
-    return first ? std::vector<std::uint8_t>(first,
-                                             first + static_cast<std::size_t>(image.getWidth()) *
-                                                         image.getHeight() * 4)
-                 : std::vector<std::uint8_t>{};
-}
 
 TEST(Image, MadeFilledAndEveryBadSizeIsAnEmptyImageWithOneErrorLine) {
     LogCapture log;
@@ -140,8 +119,9 @@ TEST(Image, CopyIsClippedToTheTargetOnEverySide) {
                 const long long sx = static_cast<long long>(x) - place.x;
                 const long long sy = static_cast<long long>(y) - place.y;
                 const bool covered = sx >= 0 && sy >= 0 && sx < 3 && sy < 2;
-                const Rgba expected = covered ? distinct(static_cast<int>(sx), static_cast<int>(sy))
-                                              : Rgba(1, 1, 1, 1);
+                const Rgba expected =
+                    covered ? OmbrixTest::distinctPixel(static_cast<int>(sx), static_cast<int>(sy))
+                            : Rgba(1, 1, 1, 1);
                 ASSERT_EQ(target.getPixel(x, y), expected) << "at " << x << ", " << y;
             }
         }

@@ -1,4 +1,5 @@
 #include "render/RenderFixture.hpp"
+#include "support/TestImages.hpp"
 #include "support/TextureProbe.hpp"
 
 #include <Ombrix/render/Image.hpp>
@@ -25,27 +26,9 @@ using OmbrixTest::Frame;
 using OmbrixTest::Pixel;
 using OmbrixTest::RenderFixture;
 namespace TextureProbe = OmbrixTest::TextureProbe;
+using OmbrixTest::bytesOf;
+using OmbrixTest::imageOf;
 using Rgba = glm::u8vec4;
-
-Rgba distinct(int x, int y) {
-    return {static_cast<std::uint8_t>(x * 37 + y), static_cast<std::uint8_t>(y * 53 + 7),
-            static_cast<std::uint8_t>(x * 11 ^ y * 29), static_cast<std::uint8_t>(40 + x + y * 3)};
-}
-
-Image imageOf(int width, int height, Rgba (*texel)(int, int)) {
-    Image image(width, height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            image.setPixel(x, y, texel(x, y));
-        }
-    }
-    return image;
-}
-
-std::vector<std::uint8_t> bytesOf(const Image& image) {
-    return {image.getPixels(),
-            image.getPixels() + static_cast<std::size_t>(image.getWidth()) * image.getHeight() * 4};
-}
 
 Pixel pixelOf(const Rgba& rgba) {
     return {rgba[0], rgba[1], rgba[2], rgba[3]};
@@ -60,7 +43,7 @@ Rgba checkerTexel(int x, int y) {
 }
 
 Rgba opaqueDistinct(int x, int y) {
-    Rgba texel = distinct(x, y);
+    Rgba texel = OmbrixTest::distinctPixel(x, y);
     texel[3] = 255;
     return texel;
 }
@@ -83,7 +66,7 @@ protected:
 };
 
 TEST_F(TextureFromImageTest, CreateUploadsTheImageAndUpdateReplacesOnlyItsRectangle) {
-    const Image image = imageOf(7, 5, distinct);
+    const Image image = OmbrixTest::distinctImage(7, 5);
     const auto texture = Texture::create(image);
     ASSERT_TRUE(texture);
     EXPECT_EQ(texture->getWidth(), 7U);
@@ -99,7 +82,7 @@ TEST_F(TextureFromImageTest, CreateUploadsTheImageAndUpdateReplacesOnlyItsRectan
 }
 
 TEST_F(TextureFromImageTest, AnUpdateThatDoesNotFitIsOneErrorLineAndChangesNothing) {
-    const Image image = imageOf(7, 5, distinct);
+    const Image image = OmbrixTest::distinctImage(7, 5);
     const auto texture = Texture::create(image);
     ASSERT_TRUE(texture);
     const struct {
