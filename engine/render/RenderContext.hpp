@@ -66,6 +66,8 @@ public:
     void resetView();
     /// The current target's view; without one set, the view of its pixels.
     [[nodiscard]] const View& view();
+    /// The current target's size in pixels.
+    [[nodiscard]] glm::ivec2 targetSize() const { return sizeOf(targets.back()); }
 
     /// Makes `framebuffer`, of `size` pixels, the current target under the view of its pixels;
     /// the framebuffer bindings and viewport current until now are put back when it ends.

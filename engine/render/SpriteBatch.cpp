@@ -2,6 +2,7 @@
 #include "engine/render/GlyphCache.hpp"
 #include "engine/render/QuadStream.hpp"
 #include "engine/render/RenderContext.hpp"
+#include "engine/render/ShapeBuilder.hpp"
 #include <Ombrix/log/Log.hpp>
 #include <Ombrix/render/Font.hpp>
 #include <Ombrix/render/SpriteBatch.hpp>
@@ -59,7 +60,7 @@ const SpriteBatch::Options defaultOptions;
 
 } // namespace
 
-SpriteBatch::SpriteBatch() = default;
+SpriteBatch::SpriteBatch() : shapes(std::make_unique<detail::ShapeBuilder>()) {}
 
 SpriteBatch::~SpriteBatch() = default;
 
@@ -68,6 +69,8 @@ void SpriteBatch::begin() {
     glyphCaches.clear();
     quads = 0;
     drawCalls = 0;
+    shapeView = 0;
+    shapeWarned = false;
 }
 
 void SpriteBatch::draw(const std::shared_ptr<Texture>& texture, float x, float y) {
@@ -163,8 +166,14 @@ QuadVertex* SpriteBatch::nextQuad(const std::shared_ptr<const void>& owner, unsi
     if (quads == QuadStream::maxQuads) {
         flush();
     }
-    if (runs.empty() || runs.back().texture != texture) {
+    // Shapes (texture 0) join any run; a run of shapes alone takes the texture drawn next.
+    if (runs.empty() ||
+        (texture != 0 && runs.back().texture != texture && runs.back().texture != 0)) {
         runs.push_back({owner, texture, glyphs, quads, 0});
+    } else if (texture != 0 && runs.back().texture == 0) {
+        runs.back().owner = owner;
+        runs.back().texture = texture;
+        runs.back().glyphs = glyphs;
     }
     ++runs.back().count;
     const auto needed = static_cast<std::size_t>(quads + 1) * 4;

@@ -3,6 +3,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@ namespace detail {
 class GlyphCache;
 struct GlyphQuad;
 struct QuadVertex;
+class ShapeBuilder;
 } // namespace detail
 
 /// Draws many textured quads, from parts of a texture, scaled, rotated and tinted, in a handful
@@ -81,6 +83,35 @@ public:
     /// Draw calls issued between the last begin() and end().
     [[nodiscard]] int getDrawCalls() const { return drawCalls; }
 
+    /// Shapes, in one colour each, straight (not premultiplied) RGBA 0-1, blended as sprites
+    /// are; the part of each pixel a shape covers multiplies its alpha. They use no texture:
+    /// they share the draw call of whatever was drawn before them, sprites or text, and keep
+    /// draw order. Coordinates and thicknesses are in the units of sprites' positions, which
+    /// the view scales; edges are smoothed over one pixel of the target as the view in force at
+    /// the draw maps it. A size, thickness or radius of 0 or less, too few points, or a
+    /// coordinate or colour that is not a finite number draws nothing and logs one Warning
+    /// line per batch.
+    /// A rectangle: x, y of its top-left corner, width, height.
+    void drawRect(const glm::vec4& rect, const glm::vec4& colour);
+    /// The band `thickness` wide inside the rectangle's edges; filled when it meets itself.
+    void drawRectOutline(const glm::vec4& rect, float thickness, const glm::vec4& colour);
+    /// A straight line with square-cut ends at `from` and `to`, `thickness` across.
+    void drawLine(const glm::vec2& from, const glm::vec2& to, float thickness,
+                  const glm::vec4& colour);
+    /// Lines through `points` joined by mitres, bevelled where a mitre would reach more than
+    /// four half thicknesses from its point; `closed` joins the last point to the first.
+    void drawPolyline(const std::vector<glm::vec2>& points, float thickness,
+                      const glm::vec4& colour, bool closed = false);
+    void drawCircle(const glm::vec2& centre, float radius, const glm::vec4& colour);
+    /// The ring `thickness` wide inside the circle's edge, as drawRectOutline's band.
+    void drawCircleOutline(const glm::vec2& centre, float radius, float thickness,
+                           const glm::vec4& colour);
+    /// Any simple polygon, convex or not, in either winding.
+    void drawPolygon(const std::vector<glm::vec2>& points, const glm::vec4& colour);
+    /// Smooth edges (the default), or hard ones for pixel art: a pixel is lit when its centre
+    /// is inside the shape. Applies to the shapes drawn after it.
+    void setSmoothShapes(bool smooth);
+
 private:
     friend class Font;
 
@@ -101,6 +132,11 @@ private:
     detail::QuadVertex* nextQuad(const std::shared_ptr<const void>& owner, unsigned int texture,
                                  bool glyphs);
     void flush();
+    /// Sets the builder up for the view in force; false, after one Warning line per batch,
+    /// when `valid` is false.
+    bool startShape(const char* operation, bool valid);
+    /// Queues the builder's quads in `colour`.
+    void queueShape(const glm::vec4& colour);
 
     std::vector<detail::QuadVertex> vertices;
     std::vector<Run> runs;
@@ -110,6 +146,10 @@ private:
     std::vector<std::shared_ptr<detail::GlyphCache>> glyphCaches;
     int quads = 0;
     int drawCalls = 0;
+    std::unique_ptr<detail::ShapeBuilder> shapes;
+    // The transform generation the builder's view follows; 0 until a shape asks for it.
+    std::uint64_t shapeView = 0;
+    bool shapeWarned = false;
 };
 
 } // namespace Ombrix

@@ -1,0 +1,368 @@
+#include "render/RenderFixture.hpp"
+#include "support/AllocationCounter.hpp"
+#include "support/TempDir.hpp"
+#include "support/TestTextures.hpp"
+
+#include "engine/render/ViewTransform.hpp"
+#include <Ombrix/render/Font.hpp>
+#include <Ombrix/render/RenderTexture.hpp>
+#include <Ombrix/render/Renderer.hpp>
+#include <Ombrix/render/Sprite.hpp>
+#include <Ombrix/render/SpriteBatch.hpp>
+#include <Ombrix/render/View.hpp>
+
+#include <glm/geometric.hpp>
+#include <glm/mat4x4.hpp>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Ombrix::BlendMode;
+using Ombrix::Renderer;
+using Ombrix::SpriteBatch;
+using Ombrix::View;
+using OmbrixTest::Frame;
+using OmbrixTest::Pixel;
+using OmbrixTest::RenderFixture;
+using Points = std::vector<glm::vec2>;
+
+constexpr float pi = 3.14159265f;
+constexpr glm::vec4 white{1.0f, 1.0f, 1.0f, 1.0f};
+
+float cross(glm::vec2 a, glm::vec2 b) {
+    return a.x * b.y - a.y * b.x;
+}
+
+// Even-odd: right for any simple polygon.
+bool insidePolygon(const Points& polygon, glm::vec2 p) {
+    bool inside = false;
+    for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+        const glm::vec2 a = polygon[i];
+        const glm::vec2 b = polygon[j];
+        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) {
+            inside = !inside;
+        }
+    }
+    return inside;
+}
+
+bool insideSegment(glm::vec2 from, glm::vec2 to, float thickness, glm::vec2 p) {
+    const glm::vec2 along = to - from;
+    const float length = glm::length(along);
+    const glm::vec2 unit = along / length;
+    const float s = glm::dot(p - from, unit);
+    const float t = cross(unit, p - from);
+    return s >= 0.0f && s <= length && std::abs(t) <= thickness / 2.0f;
+}
+
+// The exact stroke: each segment's rectangle, and at each join the mitre, or the bevel where
+// the mitre would reach beyond four half thicknesses.
+std::function<bool(glm::vec2)> stroke(Points points, float thickness, bool closed) {
+    return [=](glm::vec2 p) {
+        const std::size_t count = points.size();
+        const std::size_t segments = closed ? count : count - 1;
+        for (std::size_t i = 0; i < segments; ++i) {
+            if (insideSegment(points[i], points[(i + 1) % count], thickness, p)) {
+                return true;
+            }
+        }
+        for (std::size_t i = closed ? 0 : 1; i < (closed ? count : count - 1); ++i) {
+            const glm::vec2 v = points[i];
+            const glm::vec2 in = glm::normalize(v - points[(i + count - 1) % count]);
+            const glm::vec2 out = glm::normalize(points[(i + 1) % count] - v);
+            const float turn = cross(in, out);
+            // The outer side of the turn.
+            const float side = turn > 0.0f ? -1.0f : 1.0f;
+            const glm::vec2 a = glm::vec2{-in.y, in.x} * side;
+            const glm::vec2 b = glm::vec2{-out.y, out.x} * side;
+            const float half = thickness / 2.0f;
+            const glm::vec2 mitre = (a + b) / (1.0f + glm::dot(a, b));
+            Points join = glm::length(mitre) <= 4.0f
+                              ? Points{v, v + a * half, v + mitre * half, v + b * half}
+                              : Points{v, v + a * half, v + b * half};
+            if (insidePolygon(join, p)) {
+                return true;
+            }
+        }
+        return false;
+    };
+}
+
+Points star(glm::vec2 centre, float outer, float inner, int tips) {
+    Points points;
+    for (int i = 0; i < 2 * tips; ++i) {
+        const float angle = pi * static_cast<float>(i) / static_cast<float>(tips) - pi / 2.0f;
+        const float r = i % 2 == 0 ? outer : inner;
+        points.push_back(centre + r * glm::vec2{std::cos(angle), std::sin(angle)});
+    }
+    return points;
+}
+
+struct Shape {
+    std::string name;
+    std::function<void(SpriteBatch&, const glm::vec4&)> draw;
+    std::function<bool(glm::vec2)> inside; // world coordinates
+    // Left, top, right, bottom: nothing of the shape lies outside.
+    glm::vec4 bounds;
+    // Exact for every pixel, not only within an eighth.
+    bool exact = false;
+};
+
+glm::vec4 around(const Points& points, float margin) {
+    glm::vec4 b{points[0], points[0]};
+    for (const glm::vec2 p : points) {
+        b = {std::min(b.x, p.x), std::min(b.y, p.y), std::max(b.z, p.x), std::max(b.w, p.y)};
+    }
+    return b + glm::vec4{-margin, -margin, margin, margin};
+}
+
+glm::vec4 box(float x, float y, float w, float h) {
+    return {x, y, w, h};
+}
+
+bool insideBox(const glm::vec4& r, glm::vec2 p) {
+    return p.x >= r.x && p.x <= r.x + r.z && p.y >= r.y && p.y <= r.y + r.w;
+}
+
+std::vector<Shape> shapes() {
+    std::vector<Shape> table;
+    auto rect = [&](const std::string& name, glm::vec4 r, bool exact) {
+        table.push_back({name, [r](SpriteBatch& b, const glm::vec4& c) { b.drawRect(r, c); },
+                         [r](glm::vec2 p) { return insideBox(r, p); },
+                         around({{r.x, r.y}, {r.x + r.z, r.y + r.w}}, 0.0f), exact});
+    };
+    rect("rectangle at whole pixels", box(10, 10, 50, 30), true);
+    rect("rectangle between pixels", box(70.3f, 12.6f, 40.5f, 20.2f), false);
+    rect("rectangle thinner than a pixel", box(120.25f, 10.7f, 40.0f, 0.4f), false);
+    rect("rectangle smaller than a pixel", box(170.6f, 20.2f, 0.3f, 0.6f), false);
+    for (const float thickness : {0.5f, 3.5f}) {
+        const glm::vec4 r = box(200.5f, 15.25f, 60.0f, 40.0f);
+        table.push_back({"rectangle outline " + std::to_string(thickness),
+                         [r, thickness](SpriteBatch& b, const glm::vec4& c) {
+                             b.drawRectOutline(r, thickness, c);
+                         },
+                         [r, thickness](glm::vec2 p) {
+                             const glm::vec4 hole{r.x + thickness, r.y + thickness,
+                                                  r.z - 2 * thickness, r.w - 2 * thickness};
+                             return insideBox(r, p) && !insideBox(hole, p);
+                         },
+                         around({{r.x, r.y}, {r.x + r.z, r.y + r.w}}, 0.0f)});
+    }
+    int angleIndex = 0;
+    for (const float degrees : {0.0f, 17.0f, 45.0f, 90.0f, 133.0f}) {
+        for (const float thickness : {0.4f, 1.0f, 2.5f, 8.0f}) {
+            const float a = degrees * pi / 180.0f;
+            const glm::vec2 from{40.0f + 60.0f * static_cast<float>(angleIndex % 5) + 0.3f,
+                                 90.0f + 0.6f};
+            const glm::vec2 to = from + 40.0f * glm::vec2{std::cos(a), std::sin(a)};
+            table.push_back(
+                {"line at " + std::to_string(degrees) + " degrees, " + std::to_string(thickness) +
+                     " thick",
+                 [=](SpriteBatch& b, const glm::vec4& c) { b.drawLine(from, to, thickness, c); },
+                 [=](glm::vec2 p) { return insideSegment(from, to, thickness, p); },
+                 around({from, to}, thickness)});
+        }
+        ++angleIndex;
+    }
+    const Points zigzag{{20.3f, 200.2f},  {60.7f, 150.4f},  {90.1f, 210.6f},
+                        {110.5f, 160.3f}, {180.2f, 175.7f}, {120.4f, 190.1f}};
+    // Joins of 135, 90 and 60 degrees. Strokes thinner than a pixel are left out of joins too
+    // sharp to mitre: where their two segments overlap the coverage strays further.
+    const Points bends{
+        {200.3f, 160.2f}, {230.7f, 160.6f}, {252.1f, 181.8f}, {252.5f, 211.4f}, {227.6f, 197.3f}};
+    for (const auto& [points, thickness] : {std::pair{zigzag, 5.0f}, std::pair{zigzag, 1.5f},
+                                            std::pair{bends, 0.75f}, std::pair{bends, 6.0f}}) {
+        table.push_back(
+            {"polyline with sharp joins, " + std::to_string(thickness) + " thick",
+             [points = points, thickness = thickness](SpriteBatch& b, const glm::vec4& c) {
+                 b.drawPolyline(points, thickness, c);
+             },
+             stroke(points, thickness, false), around(points, 4.0f * thickness)});
+    }
+    const Points triangle{{220.4f, 240.2f}, {300.7f, 230.6f}, {250.3f, 180.1f}};
+    table.push_back(
+        {"closed polyline",
+         [=](SpriteBatch& b, const glm::vec4& c) { b.drawPolyline(triangle, 3.0f, c, true); },
+         stroke(triangle, 3.0f, true), around(triangle, 12.0f)});
+    float x = 20.0f;
+    for (const float radius : {0.5f, 0.8f, 1.3f, 2.0f, 3.7f, 10.2f, 40.0f}) {
+        const glm::vec2 centre{x + 0.37f, 260.0f + 0.71f};
+        x += 2.0f * radius + 8.0f;
+        table.push_back(
+            {"circle of radius " + std::to_string(radius),
+             [=](SpriteBatch& b, const glm::vec4& c) { b.drawCircle(centre, radius, c); },
+             [=](glm::vec2 p) { return glm::length(p - centre) <= radius; },
+             around({centre}, radius)});
+    }
+    const glm::vec2 far{200.3f, 620.6f};
+    table.push_back({"circle of radius 500",
+                     [=](SpriteBatch& b, const glm::vec4& c) { b.drawCircle(far, 500.0f, c); },
+                     [=](glm::vec2 p) { return glm::length(p - far) <= 500.0f; },
+                     around({far}, 500.0f)});
+    for (const auto& [radius, thickness] : {std::pair{20.0f, 2.0f}, std::pair{5.0f, 0.6f}}) {
+        const glm::vec2 centre{340.4f, 250.2f};
+        table.push_back({"circle outline " + std::to_string(radius),
+                         [=](SpriteBatch& b, const glm::vec4& c) {
+                             b.drawCircleOutline(centre, radius, thickness, c);
+                         },
+                         [=](glm::vec2 p) {
+                             const float d = glm::length(p - centre);
+                             return d <= radius && d >= radius - thickness;
+                         },
+                         around({centre}, radius)});
+    }
+    const Points concave = star({330.3f, 120.6f}, 50.0f, 20.0f, 5);
+    table.push_back(
+        {"concave star", [=](SpriteBatch& b, const glm::vec4& c) { b.drawPolygon(concave, c); },
+         [=](glm::vec2 p) { return insidePolygon(concave, p); }, around(concave, 0.0f)});
+    // An L with extra corners along its straight edges, wound the other way.
+    const Points collinear{{150.2f, 230.4f}, {150.2f, 250.4f}, {150.2f, 290.1f}, {170.6f, 290.1f},
+                           {190.6f, 290.1f}, {190.6f, 275.3f}, {170.6f, 275.3f}, {170.6f, 230.4f}};
+    table.push_back({"polygon with a collinear run",
+                     [=](SpriteBatch& b, const glm::vec4& c) { b.drawPolygon(collinear, c); },
+                     [=](glm::vec2 p) { return insidePolygon(collinear, p); },
+                     around(collinear, 0.0f)});
+    return table;
+}
+
+// Maps a target pixel's point to the world under `view` (null: the target's own pixels).
+struct Mapping {
+    glm::mat4 toWorld{1.0f};
+
+    Mapping(const View* view, glm::vec2 size) {
+        if (view != nullptr) {
+            toWorld = glm::inverse(Ombrix::detail::worldToTarget(*view, size));
+        }
+    }
+    [[nodiscard]] glm::vec2 operator()(glm::vec2 pixel) const {
+        return glm::vec2(toWorld * glm::vec4(pixel, 0.0f, 1.0f));
+    }
+};
+
+// The part of pixel (x, y) inside the shape, on a 16 x 16 grid.
+float coverage(const Shape& shape, const Mapping& map, int x, int y) {
+    int inside = 0;
+    for (int i = 0; i < 16; ++i) {
+        for (int j = 0; j < 16; ++j) {
+            const glm::vec2 p{static_cast<float>(x) + (static_cast<float>(i) + 0.5f) / 16.0f,
+                              static_cast<float>(y) + (static_cast<float>(j) + 0.5f) / 16.0f};
+            inside += shape.inside(map(p)) ? 1 : 0;
+        }
+    }
+    return static_cast<float>(inside) / 256.0f;
+}
+
+// Whether the centre of (x, y) is inside, or -1 when the edge passes too close to tell.
+int centreInside(const Shape& shape, const Mapping& map, int x, int y) {
+    const glm::vec2 c{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
+    const bool at = shape.inside(map(c));
+    for (const glm::vec2 d : {glm::vec2{0.01f, 0.01f}, glm::vec2{-0.01f, 0.01f},
+                              glm::vec2{0.01f, -0.01f}, glm::vec2{-0.01f, -0.01f}}) {
+        if (shape.inside(map(c + d)) != at) {
+            return -1;
+        }
+    }
+    return at ? 1 : 0;
+}
+
+// Compares a white-on-black frame with the shape, pixel by pixel; describes the worst pixel.
+struct Comparison {
+    float worst = 0.0f;
+    std::string where;
+};
+
+Comparison compare(const Frame& frame, const Shape& shape, const Mapping& map, bool smooth) {
+    Comparison result;
+    for (int y = 0; y < frame.height; ++y) {
+        for (int x = 0; x < frame.width; ++x) {
+            const float seen = static_cast<float>(frame.at(x, y)[0]) / 255.0f;
+            // Pixels clear of the shape's bounds need no sampling.
+            glm::vec4 square{map({x, y}), map({x, y})};
+            for (const glm::vec2 corner :
+                 {glm::vec2{x + 1, y}, glm::vec2{x, y + 1}, glm::vec2{x + 1, y + 1}}) {
+                const glm::vec2 p = map(corner);
+                square = {std::min(square.x, p.x), std::min(square.y, p.y), std::max(square.z, p.x),
+                          std::max(square.w, p.y)};
+            }
+            const glm::vec4& b = shape.bounds;
+            float expected = 0.0f;
+            if (square.z < b.x || square.x > b.z || square.w < b.y || square.y > b.w) {
+                expected = 0.0f;
+            } else if (smooth) {
+                expected = coverage(shape, map, x, y);
+            } else {
+                const int inside = centreInside(shape, map, x, y);
+                if (inside < 0) {
+                    continue;
+                }
+                expected = static_cast<float>(inside);
+            }
+            const float error = std::abs(seen - expected);
+            if (error > result.worst) {
+                result.worst = error;
+                result.where = std::to_string(x) + "," + std::to_string(y) + ": " +
+                               std::to_string(seen) + " against " + std::to_string(expected);
+            }
+        }
+    }
+    return result;
+}
+
+class ShapeTest : public RenderFixture {
+protected:
+    void SetUp() override {
+        RenderFixture::SetUp();
+        Renderer::setBlendMode(BlendMode::Alpha);
+    }
+
+    // Draws the shape in white on black and compares every pixel with its exact coverage.
+    void check(const Shape& shape, bool smooth, const View* view) {
+        SCOPED_TRACE(shape.name + (smooth ? ", smooth" : ", hard"));
+        gl.clear(0.0f, 0.0f, 0.0f);
+        if (view != nullptr) {
+            Renderer::setView(*view);
+        }
+        batch.setSmoothShapes(smooth);
+        batch.begin();
+        shape.draw(batch, white);
+        batch.end();
+        Renderer::resetView();
+        const Mapping map(view, {400.0f, 300.0f});
+        const Comparison c = compare(gl.read(), shape, map, smooth);
+        const float bound = shape.exact ? 1.0f / 255.0f : 0.125f + 1.0f / 255.0f;
+        EXPECT_LE(c.worst, smooth ? bound : 0.0f) << "worst pixel " << c.where;
+        EXPECT_EQ(batch.getDrawCalls(), 1);
+    }
+
+    SpriteBatch batch;
+};
+
+TEST_F(ShapeTest, EveryPixelIsWithinAnEighthOfTheExactCoverage) {
+    for (const Shape& shape : shapes()) {
+        check(shape, true, nullptr);
+    }
+}
+
+TEST_F(ShapeTest, HardEdgesLightThePixelsWhoseCentreIsInside) {
+    for (const Shape& shape : shapes()) {
+        check(shape, false, nullptr);
+    }
+}
+
+TEST_F(ShapeTest, ThicknessesAndEdgesFollowARotatedZoomedView) {
+    View view({180.0f, 140.0f}, {300.0f, 225.0f});
+    view.setRotation(30.0f);
+    for (const Shape& shape : shapes()) {
+        check(shape, true, &view);
+        check(shape, false, &view);
+    }
+}
+
+} // namespace
