@@ -278,22 +278,39 @@ struct Comparison {
     std::string where;
 };
 
+// Whether the shape may reach pixel (x, y): pixels clear of its bounds need no sampling.
+bool near(const Shape& shape, const Mapping& map, int x, int y) {
+    glm::vec4 square{map({x, y}), map({x, y})};
+    for (const glm::vec2 corner :
+         {glm::vec2{x + 1, y}, glm::vec2{x, y + 1}, glm::vec2{x + 1, y + 1}}) {
+        const glm::vec2 p = map(corner);
+        square = {std::min(square.x, p.x), std::min(square.y, p.y), std::max(square.z, p.x),
+                  std::max(square.w, p.y)};
+    }
+    const glm::vec4& b = shape.bounds;
+    return !(square.z < b.x || square.x > b.z || square.w < b.y || square.y > b.w);
+}
+
+// Every pixel's exact coverage, row by row.
+std::vector<float> coverages(const Shape& shape, const Mapping& map, int width, int height) {
+    std::vector<float> result(static_cast<std::size_t>(width * height), 0.0f);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (near(shape, map, x, y)) {
+                result[static_cast<std::size_t>(y * width + x)] = coverage(shape, map, x, y);
+            }
+        }
+    }
+    return result;
+}
+
 Comparison compare(const Frame& frame, const Shape& shape, const Mapping& map, bool smooth) {
     Comparison result;
     for (int y = 0; y < frame.height; ++y) {
         for (int x = 0; x < frame.width; ++x) {
             const float seen = static_cast<float>(frame.at(x, y)[0]) / 255.0f;
-            // Pixels clear of the shape's bounds need no sampling.
-            glm::vec4 square{map({x, y}), map({x, y})};
-            for (const glm::vec2 corner :
-                 {glm::vec2{x + 1, y}, glm::vec2{x, y + 1}, glm::vec2{x + 1, y + 1}}) {
-                const glm::vec2 p = map(corner);
-                square = {std::min(square.x, p.x), std::min(square.y, p.y), std::max(square.z, p.x),
-                          std::max(square.w, p.y)};
-            }
-            const glm::vec4& b = shape.bounds;
             float expected = 0.0f;
-            if (square.z < b.x || square.x > b.z || square.w < b.y || square.y > b.w) {
+            if (!near(shape, map, x, y)) {
                 expected = 0.0f;
             } else if (smooth) {
                 expected = coverage(shape, map, x, y);
@@ -342,7 +359,20 @@ protected:
     }
 
     SpriteBatch batch;
+    OmbrixTest::TempDir dir;
 };
+
+// A circle, a star and a line: curved, concave, thin.
+std::vector<Shape> sampler() {
+    std::vector<Shape> few;
+    for (const Shape& shape : shapes()) {
+        if (shape.name == "circle of radius 40.000000" || shape.name == "concave star" ||
+            shape.name == "line at 17.000000 degrees, 1.000000 thick") {
+            few.push_back(shape);
+        }
+    }
+    return few;
+}
 
 TEST_F(ShapeTest, EveryPixelIsWithinAnEighthOfTheExactCoverage) {
     for (const Shape& shape : shapes()) {
@@ -362,6 +392,250 @@ TEST_F(ShapeTest, ThicknessesAndEdgesFollowARotatedZoomedView) {
     for (const Shape& shape : shapes()) {
         check(shape, true, &view);
         check(shape, false, &view);
+    }
+}
+
+TEST_F(ShapeTest, ARenderTextureTakesShapesAsTheWindowDoes) {
+    const auto target = Ombrix::RenderTexture::create(400, 300);
+    ASSERT_TRUE(target);
+    for (const Shape& shape : sampler()) {
+        SCOPED_TRACE(shape.name);
+        target->begin();
+        Renderer::clear({0.0f, 0.0f, 0.0f, 1.0f});
+        batch.begin();
+        shape.draw(batch, white);
+        batch.end();
+        target->end();
+        gl.clear(0.0f, 0.0f, 0.0f);
+        Renderer::setBlendMode(BlendMode::None);
+        Ombrix::Sprite::draw(target->getTexture(), 0.0f, 0.0f);
+        Renderer::setBlendMode(BlendMode::Alpha);
+        const Comparison c = compare(gl.read(), shape, Mapping(nullptr, {400.0f, 300.0f}), true);
+        EXPECT_LE(c.worst, 0.125f + 1.0f / 255.0f) << "worst pixel " << c.where;
+    }
+}
+
+TEST_F(ShapeTest, EveryBlendModeBlendsTheShapeAsASpriteOfItsCoverage) {
+    const glm::vec3 ground{0.2f, 0.4f, 0.6f};
+    const glm::vec4 colour{1.0f, 0.5f, 0.25f, 0.8f};
+    // What the target shows where the shape covers `k` of a pixel.
+    const struct {
+        BlendMode mode;
+        const char* name;
+        // Modes that ignore alpha write whole pixels: only pixels wholly in or out are known.
+        bool partial;
+        std::function<glm::vec3(float)> expected;
+    } modes[] = {
+        {BlendMode::Alpha, "Alpha", true,
+         [&](float k) {
+             const float a = colour.a * k;
+             return glm::vec3(colour) * a + ground * (1.0f - a);
+         }},
+        {BlendMode::Add, "Add", true,
+         [&](float k) {
+             return glm::min(glm::vec3(colour) * colour.a * k + ground, glm::vec3(1.0f));
+         }},
+        {BlendMode::None, "None", false,
+         [&](float k) { return k > 0.0f ? glm::vec3(colour) : ground; }},
+        {BlendMode::Multiply, "Multiply", false,
+         [&](float k) { return k > 0.0f ? glm::vec3(colour) * ground : ground; }},
+    };
+    for (const Shape& shape : sampler()) {
+        const std::vector<float> k = coverages(shape, Mapping(nullptr, {400.0f, 300.0f}), 400, 300);
+        for (const auto& mode : modes) {
+            SCOPED_TRACE(shape.name + ", " + mode.name);
+            gl.clear(ground.r, ground.g, ground.b);
+            Renderer::setBlendMode(mode.mode);
+            batch.begin();
+            shape.draw(batch, colour);
+            batch.end();
+            const Frame frame = gl.read();
+            float worst = 0.0f;
+            std::string where;
+            for (int y = 1; y < 299; ++y) {
+                for (int x = 1; x < 399; ++x) {
+                    const float here = k[static_cast<std::size_t>(y * 400 + x)];
+                    bool clear = true;
+                    for (int dy = -1; dy <= 1; ++dy) {
+                        for (int dx = -1; dx <= 1; ++dx) {
+                            clear = clear &&
+                                    k[static_cast<std::size_t>((y + dy) * 400 + x + dx)] == 0.0f;
+                        }
+                    }
+                    if (!mode.partial && here < 1.0f && !clear) {
+                        continue;
+                    }
+                    const glm::vec3 expected = mode.expected(here);
+                    const Pixel seen = frame.at(x, y);
+                    for (int channel = 0; channel < 3; ++channel) {
+                        const float error = std::abs(
+                            static_cast<float>(seen[static_cast<std::size_t>(channel)]) / 255.0f -
+                            expected[channel]);
+                        if (error > worst) {
+                            worst = error;
+                            where = std::to_string(x) + "," + std::to_string(y);
+                        }
+                    }
+                }
+            }
+            // The coverage's eighth, scaled by how far the colour moves the ground.
+            EXPECT_LE(worst, 0.125f * colour.a + 2.0f / 255.0f) << "worst at " << where;
+        }
+    }
+}
+
+TEST_F(ShapeTest, ShapesShareTheDrawCallOfTextAndSpritesAndKeepDrawOrder) {
+    const auto font = Ombrix::Font::load("fonts/CabinBold.ttf", 12);
+    ASSERT_TRUE(font);
+    batch.begin();
+    for (int i = 0; i < 10000; ++i) {
+        const float x = static_cast<float>(i % 100) * 4.0f;
+        const float y = static_cast<float>(i / 100 % 75) * 4.0f;
+        batch.drawRect({x + 0.5f, y + 0.25f, 2.5f, 2.5f}, {0.0f, 1.0f, 0.0f, 1.0f});
+        batch.drawText(font, x, y + 3.0f, "i", white);
+    }
+    batch.end();
+    EXPECT_EQ(batch.getDrawCalls(), 1);
+
+    // A red sprite, a green rectangle over its right half, the sprite again further right:
+    // one draw call, and each covers what came before it.
+    const auto red = OmbrixTest::solidTexture(dir, "red", 8, 8, {255, 0, 0, 255});
+    ASSERT_TRUE(red);
+    gl.clear(0.0f, 0.0f, 0.0f);
+    batch.begin();
+    batch.draw(red, 10.0f, 10.0f);
+    batch.drawRect({14.0f, 10.0f, 8.0f, 8.0f}, {0.0f, 1.0f, 0.0f, 1.0f});
+    batch.drawCircle({30.0f, 14.0f}, 4.0f, {0.0f, 0.0f, 1.0f, 1.0f});
+    batch.draw(red, 18.0f, 10.0f);
+    batch.end();
+    EXPECT_EQ(batch.getDrawCalls(), 1);
+    const Frame frame = gl.read();
+    EXPECT_EQ(frame.at(12, 14), (Pixel{255, 0, 0, 255}));
+    EXPECT_EQ(frame.at(15, 14), (Pixel{0, 255, 0, 255}));
+    EXPECT_EQ(frame.at(20, 14), (Pixel{255, 0, 0, 255}));
+    EXPECT_EQ(frame.at(30, 14), (Pixel{0, 0, 255, 255}));
+}
+
+TEST_F(ShapeTest, BadInputDrawsNothingAndWarnsOncePerBatch) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* name;
+        std::function<void(SpriteBatch&)> draw;
+    } cases[] = {
+        {"rectangle of negative width",
+         [](SpriteBatch& b) {
+             b.drawRect({10, 10, -5, 5}, white);
+         }},
+        {"rectangle at NaN",
+         [&](SpriteBatch& b) {
+             b.drawRect({nan, 10, 5, 5}, white);
+         }},
+        {"outline of no thickness",
+         [](SpriteBatch& b) {
+             b.drawRectOutline({10, 10, 50, 50}, 0.0f, white);
+         }},
+        {"outline of infinite thickness",
+         [&](SpriteBatch& b) {
+             b.drawRectOutline({10, 10, 50, 50}, inf, white);
+         }},
+        {"line of negative thickness",
+         [](SpriteBatch& b) {
+             b.drawLine({10, 10}, {50, 50}, -1.0f, white);
+         }},
+        {"line to infinity",
+         [&](SpriteBatch& b) {
+             b.drawLine({10, 10}, {inf, 50}, 2.0f, white);
+         }},
+        {"polyline of one point",
+         [](SpriteBatch& b) {
+             b.drawPolyline({{10, 10}}, 2.0f, white);
+         }},
+        {"polyline through NaN",
+         [&](SpriteBatch& b) {
+             b.drawPolyline({{10, 10}, {nan, nan}, {50, 10}}, 2.0f, white);
+         }},
+        {"circle of radius 0",
+         [](SpriteBatch& b) {
+             b.drawCircle({50, 50}, 0.0f, white);
+         }},
+        {"circle of NaN radius",
+         [&](SpriteBatch& b) {
+             b.drawCircle({50, 50}, nan, white);
+         }},
+        {"circle outline of no thickness",
+         [](SpriteBatch& b) {
+             b.drawCircleOutline({50, 50}, 10.0f, 0.0f, white);
+         }},
+        {"polygon of two points",
+         [](SpriteBatch& b) {
+             b.drawPolygon({{10, 10}, {50, 50}}, white);
+         }},
+        {"polygon with an infinite corner",
+         [&](SpriteBatch& b) {
+             b.drawPolygon({{10, 10}, {50, 10}, {30, -inf}}, white);
+         }},
+        {"NaN colour",
+         [&](SpriteBatch& b) {
+             b.drawCircle({50, 50}, 10.0f, {nan, 1, 1, 1});
+         }},
+    };
+    const std::string warning =
+        "[WARNING] SpriteBatch::drawRect draws nothing: a size, thickness or radius of 0 or less, "
+        "too few points, or a coordinate or colour that is not a finite number (reported once "
+        "per batch)";
+    for (const bool smooth : {true, false}) {
+        batch.setSmoothShapes(smooth);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (smooth ? ", smooth" : ", hard"));
+            gl.clear(0.0f, 0.0f, 0.0f);
+            log.clear();
+            for (int frame = 0; frame < 2; ++frame) {
+                batch.begin();
+                c.draw(batch);
+                c.draw(batch);
+                batch.end();
+                EXPECT_EQ(batch.getDrawCalls(), 0);
+            }
+            EXPECT_EQ(log.lines().size(), 2U) << "one line per batch";
+            EXPECT_EQ(gl.read().litBox(), (OmbrixTest::Box{}));
+        }
+    }
+    log.clear();
+    batch.begin();
+    cases[0].draw(batch);
+    batch.end();
+    EXPECT_EQ(log.lines(), std::vector<std::string>{warning});
+}
+
+TEST_F(ShapeTest, DrawingShapesAllocatesNothingAfterTheFirstFrame) {
+    const Points polygon = star({200.0f, 150.0f}, 40.0f, 15.0f, 7);
+    // The game's own list, filled in place: only the batch's allocations count.
+    Points path(3);
+    auto frame = [&] {
+        batch.begin();
+        for (int i = 0; i < 200; ++i) {
+            const auto x = static_cast<float>(i % 40) * 10.0f;
+            batch.drawRect({x, 10.0f, 6.5f, 3.5f}, white);
+            batch.drawRectOutline({x, 20.0f, 8.0f, 8.0f}, 1.5f, white);
+            batch.drawLine({x, 40.0f}, {x + 5.0f, 47.0f}, 0.5f + static_cast<float>(i % 4), white);
+            path[0] = {x, 60.0f};
+            path[1] = {x + 4.0f, 66.0f};
+            path[2] = {x + 8.0f, 60.0f};
+            batch.drawPolyline(path, i % 2 == 0 ? 0.5f : 2.0f, white, i % 3 == 0);
+            batch.drawCircle({x, 80.0f}, 0.5f + static_cast<float>(i % 9), white);
+            batch.drawCircleOutline({x, 100.0f}, 5.0f, 1.0f, white);
+            batch.drawPolygon(polygon, white);
+        }
+        batch.end();
+    };
+    for (const bool smooth : {true, false}) {
+        batch.setSmoothShapes(smooth);
+        frame();
+        frame();
+        const OmbrixTest::AllocationCounter counter;
+        frame();
+        EXPECT_EQ(counter.allocations(), 0U) << (smooth ? "smooth" : "hard");
     }
 }
 
