@@ -141,6 +141,8 @@ void ShapeBuilder::setView(const glm::mat2& linear, glm::vec2 offset) {
     const float determinant = glm::determinant(linear);
     inverse = determinant != 0.0f ? glm::inverse(linear) : glm::mat2(1.0f);
     scale = std::sqrt(std::abs(determinant));
+    // The circles' table holds lengths under the view.
+    tableSides = 0;
 }
 
 void ShapeBuilder::quad(const Corner& a, const Corner& b, const Corner& c, const Corner& d) {
@@ -557,7 +559,6 @@ void ShapeBuilder::strip(const std::vector<glm::vec2>& path, float width, bool c
 }
 
 void ShapeBuilder::circle(glm::vec2 centre, float radius, float thickness) {
-    const glm::vec2 middle = toPixels(centre);
     const float pixels = radius * scale;
     const bool ring = thickness < radius;
     const float holePixels = (radius - thickness) * scale;
@@ -601,38 +602,52 @@ void ShapeBuilder::circle(glm::vec2 centre, float radius, float thickness) {
     }
     if (sides != tableSides) {
         directions.clear();
+        lengths.clear();
         for (int k = 0; k <= sides; ++k) {
             const double angle = 2.0 * 3.14159265358979323846 * k / sides;
-            directions.emplace_back(static_cast<float>(std::cos(angle)),
-                                    static_cast<float>(std::sin(angle)));
+            const glm::vec2 unit{static_cast<float>(std::cos(angle)),
+                                 static_cast<float>(std::sin(angle))};
+            directions.push_back(unit);
+            lengths.push_back(glm::length(linear * unit));
         }
         tableSides = sides;
     }
-    // Distances are pixels from the edge, which an uneven view stretches into an ellipse.
-    auto point = [&](std::size_t side, float distance) {
-        if (distance == 0.0f) {
-            return middle;
-        }
-        const glm::vec2 along = linear * directions[side];
-        const float length = glm::length(along);
-        return middle + along * (std::max(0.0f, radius * length + distance - pixels) / length);
-    };
+    // Distances are pixels from the edge, which an uneven view stretches into an ellipse. The
+    // corners are made in world coordinates directly: along each world direction, the pixel
+    // distance over the pixels a world unit spans there.
     const auto count = static_cast<std::size_t>(sides);
+    ringPoints.resize(radii.size() * (count + 1));
+    for (std::size_t j = 0; j < radii.size(); ++j) {
+        glm::vec2* row = ringPoints.data() + j * (count + 1);
+        const float beyond = radii[j] - pixels;
+        for (std::size_t k = 0; k <= count; ++k) {
+            const float length = lengths[k];
+            row[k] =
+                radii[j] == 0.0f
+                    ? centre
+                    : centre + directions[k] * (std::max(0.0f, radius * length + beyond) / length);
+        }
+    }
+    auto at = [&](std::size_t ring, std::size_t side) {
+        return ShapeCorner{ringPoints[ring * (count + 1) + side], coverages[ring]};
+    };
     std::size_t band = 0;
     if (radii.front() == 0.0f && radii.size() > 1) {
-        const Corner hub{middle, coverages[0]};
+        const ShapeCorner hub{centre, coverages[0]};
         for (std::size_t k = 0; k < count; k += 2) {
-            quad(hub, {point(k, radii[1]), coverages[1]}, {point(k + 1, radii[1]), coverages[1]},
-                 {point(k + 2, radii[1]), coverages[1]});
+            corners.push_back(hub);
+            corners.push_back(at(1, k));
+            corners.push_back(at(1, k + 1));
+            corners.push_back(at(1, k + 2));
         }
         band = 1;
     }
     for (; band + 1 < radii.size(); ++band) {
-        const float near = radii[band];
-        const float far = radii[band + 1];
         for (std::size_t k = 0; k < count; ++k) {
-            quad({point(k, near), coverages[band]}, {point(k, far), coverages[band + 1]},
-                 {point(k + 1, far), coverages[band + 1]}, {point(k + 1, near), coverages[band]});
+            corners.push_back(at(band, k));
+            corners.push_back(at(band + 1, k));
+            corners.push_back(at(band + 1, k + 1));
+            corners.push_back(at(band, k + 1));
         }
     }
 }

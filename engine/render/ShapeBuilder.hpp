@@ -105,7 +105,10 @@ private:
     std::vector<glm::vec2> loop;
     // Unit directions round a circle of `tableSides` sides, the first repeated at the end.
     std::vector<glm::vec2> directions;
+    // The pixels a world unit spans along each of them under the view.
+    std::vector<float> lengths;
     int tableSides = 0;
+    std::vector<glm::vec2> ringPoints;
 };
 
 } // namespace Ombrix::detail

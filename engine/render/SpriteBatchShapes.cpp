@@ -146,12 +146,27 @@ void SpriteBatch::queueShape(const glm::vec4& colour) {
     const std::array<std::uint8_t, 4> tint = {unitByte(colour.r), unitByte(colour.g),
                                               unitByte(colour.b), unitByte(colour.a)};
     const std::vector<detail::ShapeCorner>& corners = shapes->quads();
-    for (std::size_t i = 0; i + 3 < corners.size(); i += 4) {
-        detail::QuadVertex* corner = nextQuad(nullptr, 0, false);
-        for (std::size_t k = 0; k < 4; ++k) {
-            const detail::ShapeCorner& c = corners[i + k];
-            corner[k] = {c.at.x, c.at.y, c.coverage, detail::shapeMarker, tint};
+    const auto total = static_cast<int>(corners.size() / 4);
+    for (int done = 0; done < total;) {
+        // As many quads as the batch takes before it must flush, in the run drawn last.
+        detail::QuadVertex* vertex = nextQuad(nullptr, 0, false);
+        const int room = std::min(total - done, detail::QuadStream::maxQuads - quads + 1);
+        if (room > 1) {
+            runs.back().count += room - 1;
+            quads += room - 1;
+            const auto needed = static_cast<std::size_t>(quads) * 4;
+            if (needed > vertices.size()) {
+                const std::ptrdiff_t offset = vertex - vertices.data();
+                vertices.resize(std::max(needed, vertices.size() * 2));
+                vertex = vertices.data() + offset;
+            }
         }
+        const detail::ShapeCorner* corner = corners.data() + static_cast<std::size_t>(done) * 4;
+        for (int i = 0; i < room * 4; ++i) {
+            vertex[i] = {corner[i].at.x, corner[i].at.y, corner[i].coverage, detail::shapeMarker,
+                         tint};
+        }
+        done += room;
     }
 }
 
