@@ -246,8 +246,21 @@ struct Mapping {
     }
 };
 
-// The part of pixel (x, y) inside the shape, on a 16 x 16 grid.
+// The part of pixel (x, y) inside the shape, on a 16 x 16 grid. A pixel whose 5 x 5 points a
+// quarter apart, its edges included, are all in or all out is taken as whole: every shape here
+// is wider than a quarter pixel, so that only slivers at corners could hide between them.
 float coverage(const Shape& shape, const Mapping& map, int x, int y) {
+    int corners = 0;
+    for (int i = 0; i <= 4; ++i) {
+        for (int j = 0; j <= 4; ++j) {
+            const glm::vec2 p{static_cast<float>(x) + static_cast<float>(i) / 4.0f,
+                              static_cast<float>(y) + static_cast<float>(j) / 4.0f};
+            corners += shape.inside(map(p)) ? 1 : 0;
+        }
+    }
+    if (corners == 0 || corners == 25) {
+        return corners == 0 ? 0.0f : 1.0f;
+    }
     int inside = 0;
     for (int i = 0; i < 16; ++i) {
         for (int j = 0; j < 16; ++j) {
