@@ -122,9 +122,9 @@ bool SpriteBatch::startShape(const char* operation, bool valid) {
         if (!shapeWarned) {
             shapeWarned = true;
             gLogger->log(Warning, std::string("SpriteBatch::") + operation +
-                                      " draws nothing: a size, thickness or radius of 0 or less, "
-                                      "too few points, or a coordinate or colour that is not a "
-                                      "finite number (reported once per batch)");
+                                      " draws nothing: a negative size, a thickness or radius of "
+                                      "0 or less, too few points, or a coordinate or colour that "
+                                      "is not a finite number (reported once per batch)");
         }
         return false;
     }

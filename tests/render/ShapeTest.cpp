@@ -594,9 +594,10 @@ TEST_F(ShapeTest, BadInputDrawsNothingAndWarnsOncePerBatch) {
          }},
     };
     const std::string warning =
-        "[WARNING] SpriteBatch::drawRect draws nothing: a size, thickness or radius of 0 or less, "
-        "too few points, or a coordinate or colour that is not a finite number (reported once "
-        "per batch)";
+        "[WARNING] SpriteBatch::drawRect draws nothing: a negative size, a thickness or radius of "
+        "0 "
+        "or less, too few points, or a coordinate or colour that is not a finite number (reported "
+        "once per batch)";
     for (const bool smooth : {true, false}) {
         batch.setSmoothShapes(smooth);
         for (const auto& c : cases) {

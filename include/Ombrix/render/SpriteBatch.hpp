@@ -88,9 +88,9 @@ public:
     /// they share the draw call of whatever was drawn before them, sprites or text, and keep
     /// draw order. Coordinates and thicknesses are in the units of sprites' positions, which
     /// the view scales; edges are smoothed over one pixel of the target as the view in force at
-    /// the draw maps it. A size, thickness or radius of 0 or less, too few points, or a
-    /// coordinate or colour that is not a finite number draws nothing and logs one Warning
-    /// line per batch.
+    /// the draw maps it. A negative size, a thickness or radius of 0 or less, too few points,
+    /// or a coordinate or colour that is not a finite number draws nothing and logs one Warning
+    /// line per batch; a rectangle of no width or height draws nothing, rightly, unwarned.
     /// A rectangle: x, y of its top-left corner, width, height.
     void drawRect(const glm::vec4& rect, const glm::vec4& colour);
     /// The band `thickness` wide inside the rectangle's edges; filled when it meets itself.
