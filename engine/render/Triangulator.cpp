@@ -23,6 +23,7 @@ bool inside(glm::vec2 p, glm::vec2 a, glm::vec2 b, glm::vec2 c, float winding) {
 
 void Triangulator::triangulate(const std::vector<glm::vec2>& polygon, std::vector<int>& triangles) {
     const auto count = static_cast<int>(polygon.size());
+    cornerTests = 0;
     if (count < 3) {
         return;
     }
@@ -40,6 +41,17 @@ void Triangulator::triangulate(const std::vector<glm::vec2>& polygon, std::vecto
     auto at = [&](int slot) {
         return polygon[static_cast<std::size_t>(remaining[static_cast<std::size_t>(slot)])];
     };
+    // Only a corner that turns against the winding (or not at all) can lie inside an ear: the
+    // others need no test, which keeps a convex polygon's cost linear.
+    auto reflexAt = [&](int slot) {
+        const auto size = static_cast<int>(remaining.size());
+        return cross(at((slot + size - 1) % size), at(slot), at((slot + 1) % size)) * winding <=
+               0.0f;
+    };
+    reflex.clear();
+    for (int i = 0; i < count; ++i) {
+        reflex.push_back(reflexAt(i) ? 1 : 0);
+    }
     int slot = 0;
     // Each pass over the corners without an ear clips one anyway: at most n passes per corner.
     int misses = 0;
@@ -53,9 +65,10 @@ void Triangulator::triangulate(const std::vector<glm::vec2>& polygon, std::vecto
         const float turn = cross(a, b, c) * winding;
         bool ear = turn > 0.0f;
         for (int other = 0; ear && other < size; ++other) {
-            if (other != previous && other != slot && other != next &&
-                inside(at(other), a, b, c, winding)) {
-                ear = false;
+            if (reflex[static_cast<std::size_t>(other)] != 0 && other != previous &&
+                other != slot && other != next) {
+                ++cornerTests;
+                ear = !inside(at(other), a, b, c, winding);
             }
         }
         // A collinear corner is a triangle of no area: cut it off as one.
@@ -64,7 +77,12 @@ void Triangulator::triangulate(const std::vector<glm::vec2>& polygon, std::vecto
             triangles.push_back(remaining[static_cast<std::size_t>(slot)]);
             triangles.push_back(remaining[static_cast<std::size_t>(next)]);
             remaining.erase(remaining.begin() + slot);
-            slot = slot % static_cast<int>(remaining.size());
+            reflex.erase(reflex.begin() + slot);
+            const auto left = static_cast<int>(remaining.size());
+            slot = slot % left;
+            const int before = (slot + left - 1) % left;
+            reflex[static_cast<std::size_t>(before)] = reflexAt(before) ? 1 : 0;
+            reflex[static_cast<std::size_t>(slot)] = reflexAt(slot) ? 1 : 0;
             misses = 0;
         } else {
             slot = next;

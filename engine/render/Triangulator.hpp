@@ -14,9 +14,14 @@ class Triangulator {
 public:
     /// Appends to `triangles` three corner indices per triangle, wound as `polygon` is.
     void triangulate(const std::vector<glm::vec2>& polygon, std::vector<int>& triangles);
+    /// How many corners the last call tested against a candidate ear: its work, for tests.
+    [[nodiscard]] long long getCornerTests() const { return cornerTests; }
 
 private:
     std::vector<int> remaining;
+    // 1 for each remaining corner that turns against the winding or not at all.
+    std::vector<char> reflex;
+    long long cornerTests = 0;
 };
 
 } // namespace Ombrix::detail
