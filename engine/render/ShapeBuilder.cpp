@@ -597,7 +597,9 @@ void ShapeBuilder::circle(glm::vec2 centre, float radius, float thickness) {
     const float tolerance = smooth ? circleTolerance : hardCircleTolerance;
     int sides = 8;
     if (largest > tolerance * 2.0f) {
-        sides = static_cast<int>(std::ceil(pi / std::acos(1.0f - tolerance / largest)));
+        // In doubles, and capped before the cast: a huge circle's angle rounds to 0.
+        const double angle = std::acos(1.0 - static_cast<double>(tolerance) / largest);
+        sides = angle > 0.0 ? static_cast<int>(std::min(std::ceil(pi / angle), 4096.0)) : 4096;
         sides = std::clamp(sides + sides % 2, 8, 4096);
     }
     if (sides != tableSides) {

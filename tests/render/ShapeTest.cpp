@@ -622,6 +622,79 @@ TEST_F(ShapeTest, BadInputDrawsNothingAndWarnsOncePerBatch) {
     EXPECT_EQ(log.lines(), std::vector<std::string>{warning});
 }
 
+// What the checks let through however odd: drawn as well as it can be, without a fault (the
+// sanitizer build runs this too) and without a warning.
+TEST_F(ShapeTest, DegenerateShapesDrawWithoutFault) {
+    const struct {
+        const char* name;
+        std::function<void(SpriteBatch&)> draw;
+    } cases[] = {
+        {"bow tie",
+         [](SpriteBatch& b) {
+             b.drawPolygon({{10, 10}, {60, 60}, {60, 10}, {10, 60}}, white);
+         }},
+        {"collinear polygon",
+         [](SpriteBatch& b) {
+             b.drawPolygon({{10, 10}, {20, 20}, {30, 30}}, white);
+         }},
+        {"polygon of one point repeated",
+         [](SpriteBatch& b) {
+             b.drawPolygon({{10, 10}, {10, 10}, {10, 10}, {10, 10}}, white);
+         }},
+        {"polyline turning back on itself",
+         [](SpriteBatch& b) {
+             b.drawPolyline({{10, 10}, {100, 10}, {20, 10.01f}, {90, 10}}, 6.0f, white);
+         }},
+        {"thin polyline turning back",
+         [](SpriteBatch& b) {
+             b.drawPolyline({{10, 10}, {100, 10}, {20, 10}}, 0.3f, white, true);
+         }},
+        {"polyline of one point repeated",
+         [](SpriteBatch& b) {
+             b.drawPolyline({{10, 10}, {10, 10}}, 2.0f, white);
+         }},
+        {"line of no length",
+         [](SpriteBatch& b) {
+             b.drawLine({10, 10}, {10, 10}, 2.0f, white);
+         }},
+        {"huge circle",
+         [](SpriteBatch& b) {
+             b.drawCircle({10, 10}, 1e30f, white);
+         }},
+        {"tiny circle",
+         [](SpriteBatch& b) {
+             b.drawCircle({10, 10}, 1e-30f, white);
+         }},
+        {"huge rectangle",
+         [](SpriteBatch& b) {
+             b.drawRect({-1e30f, -1e30f, 3e30f, 3e30f}, white);
+         }},
+        {"outline thicker than the rectangle",
+         [](SpriteBatch& b) {
+             b.drawRectOutline({10, 10, 20, 10}, 50.0f, white);
+         }},
+        {"ring thicker than the circle",
+         [](SpriteBatch& b) {
+             b.drawCircleOutline({50, 50}, 10.0f, 50.0f, white);
+         }},
+        {"huge thickness",
+         [](SpriteBatch& b) {
+             b.drawLine({10, 10}, {20, 20}, 1e30f, white);
+         }},
+    };
+    for (const bool smooth : {true, false}) {
+        batch.setSmoothShapes(smooth);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (smooth ? ", smooth" : ", hard"));
+            batch.begin();
+            c.draw(batch);
+            batch.end();
+            EXPECT_LE(batch.getDrawCalls(), 1);
+            EXPECT_TRUE(log.lines().empty());
+        }
+    }
+}
+
 TEST_F(ShapeTest, DrawingShapesAllocatesNothingAfterTheFirstFrame) {
     const Points polygon = star({200.0f, 150.0f}, 40.0f, 15.0f, 7);
     // The game's own list, filled in place: only the batch's allocations count.
