@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 namespace Ombrix::detail {
 namespace {
@@ -401,6 +402,17 @@ void ShapeBuilder::fringe(const std::vector<glm::vec2>& contour, std::vector<glm
         const glm::vec2 outsideIn = at(0.5f, -0.5f);
         const glm::vec2 outsideOut = at(-0.5f, 0.5f);
         const glm::vec2 far = at(0.5f, 0.5f);
+        // A corner so sharp that its cell would reach past its edges (a sliver): the bands
+        // narrow to the corner itself, whose few pixels hold little of the shape.
+        const float shortest = std::min(glm::length(v - before), glm::length(after - v));
+        if (std::max({glm::length(deep - v), glm::length(far - v), glm::length(outsideIn - v),
+                      glm::length(outsideOut - v)}) > shortest) {
+            const BandEnd end{{v, 1.0f}, {v, 0.0f}};
+            starts[i] = end;
+            ends[i] = end;
+            inner.push_back(v);
+            continue;
+        }
         if (convex) {
             const Corner middle{v, wedgeCoverage(a, b)};
             const Corner cellDeep{deep, 1.0f};
@@ -436,6 +448,26 @@ void ShapeBuilder::fringe(const std::vector<glm::vec2>& contour, std::vector<glm
 
 void ShapeBuilder::outline(const std::vector<glm::vec2>& path, float half, bool closed) {
     const std::size_t count = path.size();
+    const std::size_t segments = closed ? count : count - 1;
+    // Where the inside of a turn meets, along the segments, from their shared point: when the
+    // meetings at both ends of a segment pass each other the outline crosses itself, and the
+    // stroke is drawn as its pieces instead.
+    reaches.assign(count, 0.0f);
+    for (std::size_t i = closed ? 0 : 1; i < (closed ? count : count - 1); ++i) {
+        const glm::vec2 inDirection = glm::normalize(path[i] - path[(i + count - 1) % count]);
+        const glm::vec2 outDirection = glm::normalize(path[(i + 1) % count] - path[i]);
+        const float dot = glm::dot(inDirection, outDirection);
+        reaches[i] = dot > -0.999f
+                         ? half * std::abs(cross(inDirection, outDirection)) / (1.0f + dot)
+                         : std::numeric_limits<float>::infinity();
+    }
+    for (std::size_t i = 0; i < segments; ++i) {
+        const std::size_t next = (i + 1) % count;
+        if (reaches[i] + reaches[next] > glm::length(path[next] - path[i])) {
+            pieces(path, half, closed);
+            return;
+        }
+    }
     left.clear();
     right.clear();
     for (std::size_t i = 0; i < count; ++i) {
@@ -474,6 +506,41 @@ void ShapeBuilder::outline(const std::vector<glm::vec2>& path, float half, bool 
         fill(left, nullptr);
     }
     windingOverride = 0.0f;
+}
+
+void ShapeBuilder::pieces(const std::vector<glm::vec2>& path, float half, bool closed) {
+    const std::size_t count = path.size();
+    const std::size_t segments = closed ? count : count - 1;
+    for (std::size_t i = 0; i < segments; ++i) {
+        const glm::vec2 from = path[i];
+        const glm::vec2 along = path[(i + 1) % count] - from;
+        const float length = glm::length(along);
+        box(from + along / 2.0f, along / length, {length / 2.0f, half});
+    }
+    // Each turn's outside: the mitre, or the bevel past the limit.
+    for (std::size_t i = closed ? 0 : 1; i < (closed ? count : count - 1); ++i) {
+        const glm::vec2 p = path[i];
+        const glm::vec2 inDirection = glm::normalize(p - path[(i + count - 1) % count]);
+        const glm::vec2 outDirection = glm::normalize(path[(i + 1) % count] - p);
+        const float side = cross(inDirection, outDirection) > 0.0f ? -1.0f : 1.0f;
+        const glm::vec2 a = leftOf(inDirection) * side;
+        const glm::vec2 b = leftOf(outDirection) * side;
+        const float dot = glm::dot(a, b);
+        if (dot > 0.9999f || dot < -0.9999f) {
+            continue;
+        }
+        // From a point inside both segments' boxes, so that the piece is no sliver and its
+        // inner edges smooth only where the boxes cover wholly.
+        wedge.clear();
+        wedge.push_back(p - glm::normalize(a + b) * half);
+        wedge.push_back(p + a * half);
+        const glm::vec2 mitre = dot > -0.999f ? (a + b) / (1.0f + dot) : a;
+        if (glm::length(mitre) <= miterLimit) {
+            wedge.push_back(p + mitre * half);
+        }
+        wedge.push_back(p + b * half);
+        fill(wedge, nullptr);
+    }
 }
 
 void ShapeBuilder::strip(const std::vector<glm::vec2>& path, float width, bool closed) {

@@ -77,6 +77,9 @@ private:
     /// The outline of a stroke `half` pixels either side of `path` (pixels): for an open path
     /// one contour, for a closed one the left side and the right side as a hole.
     void outline(const std::vector<glm::vec2>& path, float half, bool closed);
+    /// A stroke whose outline would cross itself: each segment's box and each turn's outside
+    /// on their own, overlapping where the stroke does.
+    void pieces(const std::vector<glm::vec2>& path, float half, bool closed);
     /// A stroke thinner than a pixel: a strip whose coverage peaks at its thickness.
     void strip(const std::vector<glm::vec2>& path, float width, bool closed);
     void triangulated(const std::vector<glm::vec2>& polygon);
@@ -109,6 +112,8 @@ private:
     std::vector<float> lengths;
     int tableSides = 0;
     std::vector<glm::vec2> ringPoints;
+    std::vector<float> reaches;
+    std::vector<glm::vec2> wedge;
 };
 
 } // namespace Ombrix::detail

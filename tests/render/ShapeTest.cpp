@@ -186,6 +186,11 @@ std::vector<Shape> shapes() {
              },
              stroke(points, thickness, false), around(points, 4.0f * thickness)});
     }
+    // A spike: the inside of the turn meets beyond both short segments.
+    const Points spike{{300.2f, 40.3f}, {330.6f, 45.1f}, {306.4f, 46.5f}};
+    table.push_back({"polyline turning back on short segments",
+                     [=](SpriteBatch& b, const glm::vec4& c) { b.drawPolyline(spike, 8.0f, c); },
+                     stroke(spike, 8.0f, false), around(spike, 32.0f)});
     const Points triangle{{220.4f, 240.2f}, {300.7f, 230.6f}, {250.3f, 180.1f}};
     table.push_back(
         {"closed polyline",
@@ -222,6 +227,11 @@ std::vector<Shape> shapes() {
     table.push_back(
         {"concave star", [=](SpriteBatch& b, const glm::vec4& c) { b.drawPolygon(concave, c); },
          [=](glm::vec2 p) { return insidePolygon(concave, p); }, around(concave, 0.0f)});
+    // Corners of a few degrees: their cells would reach past the short edges.
+    const Points sliver{{140.3f, 120.2f}, {148.7f, 120.6f}, {140.4f, 121.1f}};
+    table.push_back({"sliver triangle",
+                     [=](SpriteBatch& b, const glm::vec4& c) { b.drawPolygon(sliver, c); },
+                     [=](glm::vec2 p) { return insidePolygon(sliver, p); }, around(sliver, 0.0f)});
     // An L with extra corners along its straight edges, wound the other way.
     const Points collinear{{150.2f, 230.4f}, {150.2f, 250.4f}, {150.2f, 290.1f}, {170.6f, 290.1f},
                            {190.6f, 290.1f}, {190.6f, 275.3f}, {170.6f, 275.3f}, {170.6f, 230.4f}};
