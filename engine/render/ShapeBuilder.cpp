@@ -225,6 +225,17 @@ void ShapeBuilder::polyline(const std::vector<glm::vec2>& points, float thicknes
     closed = closed && path.size() > 2;
     const float width = thickness * scale;
     if (smooth && width < 1.0f) {
+        // A join too sharp to mitre would fold the strip over itself: the pieces overlap
+        // instead.
+        for (std::size_t i = closed ? 0 : 1; i < (closed ? path.size() : path.size() - 1); ++i) {
+            const glm::vec2 in =
+                glm::normalize(path[i] - path[(i + path.size() - 1) % path.size()]);
+            const glm::vec2 out = glm::normalize(path[(i + 1) % path.size()] - path[i]);
+            if (1.0f / std::sqrt((1.0f + glm::dot(in, out)) / 2.0f) > miterLimit) {
+                pieces(path, width / 2.0f, closed);
+                return;
+            }
+        }
         strip(path, width, closed);
     } else {
         outline(path, width / 2.0f, closed);
@@ -589,28 +600,10 @@ void ShapeBuilder::strip(const std::vector<glm::vec2>& path, float width, bool c
             const glm::vec2 b = leftOf(direction(at, at + 1));
             const float dot = glm::dot(a, b);
             across = dot > -0.999f ? (a + b) / (1.0f + dot) : a;
-            if (glm::length(across) > miterLimit) {
-                // Too sharp to mitre: both segments end there as open ends do, each with its
-                // pixel-wide ramp; what the bevel adds is far below a pixel.
-                const glm::vec2 in = direction(at + count - 1, at);
-                const glm::vec2 out = direction(at, at + 1);
-                const float before =
-                    std::min(0.5f, glm::length(p - path[(at + count - 1) % count]) / 2.0f);
-                const float after = std::min(0.5f, glm::length(path[(at + 1) % count] - p) / 2.0f);
-                if (i > 0) {
-                    for (std::size_t k = 0; k < 4; ++k) {
-                        current[k] = {p - in * before + a * offsets[k], peaks[k]};
-                    }
-                    for (std::size_t k = 0; k < 3; ++k) {
-                        quad(previous[k], current[k], current[k + 1], previous[k + 1]);
-                    }
-                    cap(p - in * before, in * (2.0f * before), a);
-                }
-                for (std::size_t k = 0; k < 4; ++k) {
-                    previous[k] = {p + out * after + b * offsets[k], peaks[k]};
-                }
-                cap(p + out * after, -out * (2.0f * after), b);
-                continue;
+            // Sharper joins went to pieces(); this only keeps rounding at the limit in bounds.
+            const float length = glm::length(across);
+            if (length > miterLimit) {
+                across *= miterLimit / length;
             }
         }
         for (std::size_t k = 0; k < 4; ++k) {
