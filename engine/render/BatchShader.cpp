@@ -12,7 +12,9 @@
 namespace Ombrix::detail {
 namespace {
 
-// The batch's vertices as every batch program reads them; the tint arrives as fragColour.
+// The batch's vertices as every batch program reads them; the tint arrives as fragColour. A
+// shape's vertex has a v far below any texture's and its edge coverage in u: the game's stage
+// gets the coverage in fragColour's alpha and samples the white texel the batch binds for it.
 constexpr const char* vertexStage = R"(#version 400 core
 in vec2 vertexPosition;
 in vec2 vertexTexCoords;
@@ -21,8 +23,13 @@ uniform mat4 MVP;
 out vec2 fragTexCoords;
 out vec4 fragColour;
 void main() {
-    fragTexCoords = vertexTexCoords;
-    fragColour = vertexTint;
+    if (vertexTexCoords.y < -8192.0) {
+        fragTexCoords = vec2(0.5);
+        fragColour = vec4(vertexTint.rgb, vertexTint.a * clamp(vertexTexCoords.x, 0.0, 1.0));
+    } else {
+        fragTexCoords = vertexTexCoords;
+        fragColour = vertexTint;
+    }
     gl_Position = MVP * vec4(vertexPosition, 0.0, 1.0);
 }
 )";

@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -11,6 +12,7 @@ namespace {
 
 constexpr GLsizei stride = sizeof(QuadVertex);
 constexpr GLsizeiptr quadBytes = 4 * stride;
+constexpr int initialQuads = 16384;
 
 const void* offsetOf(std::size_t bytes) {
     return reinterpret_cast<const void*>(bytes);
@@ -34,9 +36,12 @@ int QuadStream::upload(const QuadVertex* vertices, int quads) {
     glBindVertexArray(vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
     GLbitfield access = GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT;
-    if (next + quads > maxQuads) {
+    if (quads > capacity) {
+        grow(quads);
+        access = GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT;
+    } else if (next + quads > capacity) {
         // Fresh storage: the driver keeps the old one for the draws that still read it.
-        glBufferData(GL_ARRAY_BUFFER, maxQuads * quadBytes, nullptr, GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, capacity * quadBytes, nullptr, GL_STREAM_DRAW);
         next = 0;
         access = GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT;
     }
@@ -54,8 +59,8 @@ int QuadStream::upload(const QuadVertex* vertices, int quads) {
 }
 
 void QuadStream::draw(int first, int count) const {
-    glDrawElements(GL_TRIANGLES, count * 6, GL_UNSIGNED_SHORT,
-                   offsetOf(static_cast<std::size_t>(first) * 6 * sizeof(GLushort)));
+    glDrawElements(GL_TRIANGLES, count * 6, GL_UNSIGNED_INT,
+                   offsetOf(static_cast<std::size_t>(first) * 6 * sizeof(GLuint)));
 }
 
 void QuadStream::drawFan(int quad) const {
@@ -68,7 +73,6 @@ void QuadStream::create() {
     glGenBuffers(1, &indexBuffer);
     glBindVertexArray(vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, maxQuads * quadBytes, nullptr, GL_STREAM_DRAW);
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
     glEnableVertexAttribArray(2);
@@ -76,20 +80,28 @@ void QuadStream::create() {
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, offsetOf(offsetof(QuadVertex, u)));
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           offsetOf(offsetof(QuadVertex, tint)));
-
-    std::vector<GLushort> indices;
-    indices.reserve(static_cast<std::size_t>(maxQuads) * 6);
-    for (int quad = 0; quad < maxQuads; ++quad) {
-        const auto corner = static_cast<GLushort>(quad * 4);
-        for (const int offset : {0, 1, 2, 0, 2, 3}) {
-            indices.push_back(static_cast<GLushort>(corner + offset));
-        }
-    }
     // The element buffer binding is part of the vertex array's state.
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)), indices.data(),
-                 GL_STATIC_DRAW);
+    grow(initialQuads);
+}
+
+void QuadStream::grow(int quads) {
+    capacity = std::max(initialQuads, capacity);
+    while (capacity < quads) {
+        capacity = std::min(capacity * 2, maxQuads);
+    }
+    glBufferData(GL_ARRAY_BUFFER, capacity * quadBytes, nullptr, GL_STREAM_DRAW);
+    next = 0;
+    std::vector<GLuint> indices;
+    indices.reserve(static_cast<std::size_t>(capacity) * 6);
+    for (int quad = 0; quad < capacity; ++quad) {
+        const auto corner = static_cast<GLuint>(quad * 4);
+        for (const GLuint offset : {0U, 1U, 2U, 0U, 2U, 3U}) {
+            indices.push_back(corner + offset);
+        }
+    }
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)),
+                 indices.data(), GL_STATIC_DRAW);
 }
 
 } // namespace Ombrix::detail

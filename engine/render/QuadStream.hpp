@@ -18,11 +18,13 @@ struct QuadVertex {
 /// buffer that cuts quad q into the triangles (4q, 4q+1, 4q+2) and (4q, 4q+2, 4q+3) of a fan
 /// over its corners. Uploads are appended to what earlier ones wrote, so that no draw still
 /// queued waits for its vertices to be overwritten; a full buffer starts again on fresh
-/// storage. Makes no GL call before the first upload.
+/// storage. Both buffers start at 16,384 quads and grow to the largest upload, up to maxQuads,
+/// so that one draw call takes a frame of many shapes. Makes no GL call before the first
+/// upload.
 class QuadStream {
 public:
-    /// The most quads one upload holds: 16-bit indices reach 65,536 vertices.
-    static constexpr int maxQuads = 16384;
+    /// The most quads one upload holds (32-bit indices; 20 MiB of vertices).
+    static constexpr int maxQuads = 262144;
 
     QuadStream() = default;
     QuadStream(const QuadStream&) = delete;
@@ -40,11 +42,14 @@ public:
 
 private:
     void create();
+    /// Fresh storage for at least `quads` quads in both buffers.
+    void grow(int quads);
 
     unsigned int vertexArray = 0;
     unsigned int vertexBuffer = 0;
     unsigned int indexBuffer = 0;
     int next = 0;
+    int capacity = 0;
 };
 
 } // namespace Ombrix::detail

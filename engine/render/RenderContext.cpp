@@ -3,7 +3,9 @@
 #include "engine/render/ViewTransform.hpp"
 #include <Ombrix/core/Application.hpp>
 #include <Ombrix/log/Log.hpp>
+#include <Ombrix/render/Image.hpp>
 #include <Ombrix/render/Sprite.hpp>
+#include <Ombrix/render/Texture.hpp>
 
 #include <GL/glew.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -44,6 +46,17 @@ RenderContext::~RenderContext() {
         endTarget(targets[1].owner);
     }
     openContext = nullptr;
+}
+
+unsigned int RenderContext::whiteTexture() {
+    if (!white) {
+        // Made while a game draws: what it had bound stays bound.
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        white = Texture::create(Image(1, 1, {255, 255, 255, 255}));
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    }
+    return white ? white->getId() : 0;
 }
 
 RenderContext* RenderContext::current() {

@@ -14,6 +14,10 @@
 #include <optional>
 #include <vector>
 
+namespace Ombrix {
+class Texture;
+} // namespace Ombrix
+
 namespace Ombrix::detail {
 
 /// What the engine's drawing shares for the life of one GL context: the quad programs, the one
@@ -55,6 +59,8 @@ public:
     /// The same for pages of colour glyphs, which keep their own colours.
     [[nodiscard]] QuadProgram& colourTextProgram() { return colourText; }
     [[nodiscard]] QuadStream& stream() { return quads; }
+    /// A 1 x 1 white texture: what a game's batch shader samples for a shape.
+    [[nodiscard]] unsigned int whiteTexture();
 
     /// The current target's projection (its pixels, origin at the top left, y downwards) times
     /// its view. The window's follows windowSize().
@@ -114,6 +120,8 @@ private:
     QuadProgram text;
     QuadProgram colourText;
     QuadStream quads;
+    // A 1 x 1 white texture, made by its first use.
+    std::shared_ptr<Texture> white;
     std::optional<BlendMode> chosen;
     std::vector<Target> targets;
     Transform cached;

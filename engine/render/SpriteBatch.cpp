@@ -3,6 +3,7 @@
 #include "engine/render/GlyphCache.hpp"
 #include "engine/render/QuadStream.hpp"
 #include "engine/render/RenderContext.hpp"
+#include "engine/render/ShapeBuilder.hpp"
 #include <Ombrix/log/Log.hpp>
 #include <Ombrix/render/Font.hpp>
 #include <Ombrix/render/Shader.hpp>
@@ -92,7 +93,7 @@ template <typename T> void fit(std::vector<T>& buffer, std::size_t used, bool si
 
 } // namespace
 
-SpriteBatch::SpriteBatch() = default;
+SpriteBatch::SpriteBatch() : shapes(std::make_unique<detail::ShapeBuilder>()) {}
 
 SpriteBatch::~SpriteBatch() = default;
 
@@ -102,6 +103,8 @@ void SpriteBatch::begin() {
     fonts.clear();
     quads = 0;
     drawCalls = 0;
+    shapeView = 0;
+    shapeWarned = false;
 }
 
 void SpriteBatch::draw(const std::shared_ptr<Texture>& texture, float x, float y) {
@@ -203,8 +206,19 @@ QuadVertex* SpriteBatch::nextQuad(const std::shared_ptr<const void>& owner, unsi
     if (quads == QuadStream::maxQuads) {
         flush();
     }
-    if (runs.empty() || runs.back().texture != texture || runs.back().shader != shader) {
+    // Shapes (texture 0) join any run of their shader; a run of shapes alone takes the texture
+    // drawn next. A game's shader draws them from a white texel of their own.
+    if (RenderContext* render = RenderContext::current(); texture == 0 && shader && render) {
+        texture = render->whiteTexture();
+    }
+    if (runs.empty() || runs.back().shader != shader ||
+        (texture != 0 && runs.back().texture != texture && runs.back().texture != 0)) {
         runs.push_back({owner, texture, glyphs, colour, shader, quads, 0});
+    } else if (texture != 0 && runs.back().texture == 0) {
+        runs.back().owner = owner;
+        runs.back().texture = texture;
+        runs.back().glyphs = glyphs;
+        runs.back().colour = colour;
     }
     ++runs.back().count;
     const auto needed = static_cast<std::size_t>(quads + 1) * 4;

@@ -2,6 +2,7 @@
 #include "support/TempDir.hpp"
 
 #include <Ombrix/render/Image.hpp>
+#include <Ombrix/render/Renderer.hpp>
 #include <Ombrix/render/Shader.hpp>
 #include <Ombrix/render/SpriteBatch.hpp>
 #include <Ombrix/render/Texture.hpp>
@@ -237,6 +238,29 @@ TEST_F(BatchShaderTest, UnknownUniformNamesWarnOncePerNameAndAProgramOfAnotherKi
     EXPECT_EQ(drawn(plain, solid({30, 60, 90, 255})).at(24, 34), (Pixel{30, 60, 90, 255}));
     ASSERT_EQ(log.lines().size(), 1U);
     EXPECT_EQ(log.lines()[0].rfind("[ERROR] SpriteBatch::setShader: ", 0), 0U);
+}
+
+TEST_F(BatchShaderTest, ShapesReachTheStageAsAWhiteTexelTintedWithTheirCoverage) {
+    const auto plain = Shader::fromFragmentSource(
+        stage("", "outColour = texture(tex0, fragTexCoords) * fragColour;"));
+    ASSERT_TRUE(plain);
+    const auto grey = solid({90, 90, 90, 255});
+    Ombrix::Renderer::setBlendMode(Ombrix::BlendMode::Alpha);
+    batch.begin();
+    batch.setShader(plain);
+    batch.drawRect({10.f, 10.f, 20.f, 20.f}, {1.f, 0.f, 0.f, 1.f});
+    batch.draw(grey, 20.f, 20.f);
+    // Half a pixel wide: half covered.
+    batch.drawRect({40.f, 10.f, 0.5f, 4.f}, {0.f, 1.f, 0.f, 1.f});
+    batch.end();
+    const Frame frame = gl.read();
+    EXPECT_EQ(frame.at(12, 12), (Pixel{255, 0, 0, 255}));
+    EXPECT_EQ(frame.at(22, 22), (Pixel{90, 90, 90, 255})) << "the sprite after the shape";
+    EXPECT_EQ(frame.at(27, 27), (Pixel{90, 90, 90, 255}));
+    EXPECT_EQ(frame.at(29, 29), (Pixel{255, 0, 0, 255}));
+    EXPECT_NEAR(frame.at(40, 11)[1], 128, 3);
+    EXPECT_EQ(frame.at(41, 11), (Pixel{0, 0, 0, 255}));
+    EXPECT_EQ(log.lines(), Lines{});
 }
 
 } // namespace

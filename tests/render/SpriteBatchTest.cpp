@@ -5,6 +5,7 @@
 #include "support/TempDir.hpp"
 #include "support/TestTextures.hpp"
 
+#include "engine/render/QuadStream.hpp"
 #include <Ombrix/render/Font.hpp>
 #include <Ombrix/render/Sprite.hpp>
 #include <Ombrix/render/SpriteBatch.hpp>
@@ -283,7 +284,7 @@ TEST_F(SpriteBatchTest, DrawOrderIsKeptAndEachTextureRunIsOneDrawCall) {
         {"BBBBBBBBA", 2},
         {std::string(4096, 'A'), 1},
         // A full buffer flushes too.
-        {std::string(16385, 'B'), 2},
+        {std::string(Ombrix::detail::QuadStream::maxQuads + 1, 'B'), 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sequence.substr(0, 10) + " (" + std::to_string(c.sequence.size()) + ")");

@@ -365,6 +365,36 @@ class Report:
             batch_prepare_per_sprite=seconds(None if prepare is None else prepare / 4096),
         )
 
+    def shapes(self, bench):
+        rows, goal_rows = [], []
+        for kind, what in ((0, "rectangles"), (1, "circles of radius 8")):
+            ours = f"OmbrixShapes/kind:{kind}/real_time"
+            sfml = f"SfmlShapes/kind:{kind}/real_time"
+            array = f"SfmlShapeVertexArray/kind:{kind}/real_time"
+            bare = f"BareShapeBatch/kind:{kind}/real_time"
+            for label, name in ((f"`SpriteBatch`, {what}", ours),
+                                (f"SFML `sf::{'CircleShape' if kind else 'RectangleShape'}`", sfml),
+                                ("SFML `sf::VertexArray` of triangles", array),
+                                ("Bare indexed draw of the same vertices", bare)):
+                rows.append([label, seconds(bench.time(name)), seconds(bench.cpu(name))]
+                            + [seconds(micros(bench.median(name, part))) for part in PARTS]
+                            + [number(bench.median(name, "draw_calls"))])
+            for text, value, limit in (
+                (f"{what}: calling thread's CPU at most 0.5× SFML's shapes'",
+                 ratio(bench.cpu(ours), bench.cpu(sfml)), 0.5),
+                (f"{what}: calling thread's CPU at most 1.2× the bare draw's",
+                 ratio(bench.cpu(ours), bench.cpu(bare)), 1.2),
+            ):
+                met = self.goal(10, "Shapes: " + text, at_most(value, limit))
+                goal_rows.append([text, times(value), verdict(met)])
+        self.values.update(
+            shapes_table=table(
+                "10,000 shapes | Frame | Calling thread | preparing | submitting | Draw calls",
+                rows),
+            shapes_goal_table=table("Goal | Ratio | Result", goal_rows),
+            shapes_bare_quads=number(bench.median("BareShapeBatch/kind:1/real_time", "quads")),
+        )
+
     def text(self, bench):
         rows = []
         for label, ours, anchor, key in (
@@ -547,6 +577,7 @@ class Report:
         self.batch(render_bench)
         self.text(render_bench)
         self.shaped_text(render_bench)
+        self.shapes(render_bench)
         self.startup()
         self.loop()
         self.audio()

@@ -54,8 +54,9 @@ public:
     /// A fragment stage for sprite batches (SpriteBatch::setShader), linked with the engine's
     /// own vertex stage. Its contract, in GLSL 400 core:
     ///     in vec2 fragTexCoords;   // the texel of the draw's texture
-    ///     in vec4 fragColour;      // the draw's tint (text: its colour; shapes: their colour)
-    ///     uniform sampler2D tex0;  // the draw's texture (text: its glyph page)
+    ///     in vec4 fragColour;      // the draw's tint (text: its colour; shapes: their colour,
+    ///                              // their edge coverage in its alpha)
+    ///     uniform sampler2D tex0;  // the draw's texture (text: its glyph page; shapes: white)
     ///     out vec4 outColour;
     /// Textures are sampled as uploaded: row 0 of an image file, and the top row of what a
     /// render texture shows upright, lie at v = 0. Needs the GL context. Logs one Error line

@@ -4,6 +4,7 @@
 #include <glm/vec4.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@ namespace detail {
 class GlyphCache;
 struct GlyphQuad;
 struct QuadVertex;
+class ShapeBuilder;
 } // namespace detail
 
 /// Draws many textured quads, from parts of a texture, scaled, rotated and tinted, in a handful
@@ -94,6 +96,35 @@ public:
     /// and are cut back once 256 end()s in a row all needed far less.
     [[nodiscard]] std::size_t getBufferBytes() const;
 
+    /// Shapes, in one colour each, straight (not premultiplied) RGBA 0-1, blended as sprites
+    /// are; the part of each pixel a shape covers multiplies its alpha. They use no texture:
+    /// they share the draw call of whatever was drawn before them, sprites or text, and keep
+    /// draw order. Coordinates and thicknesses are in the units of sprites' positions, which
+    /// the view scales; edges are smoothed over one pixel of the target as the view in force at
+    /// the draw maps it. A negative size, a thickness or radius of 0 or less, too few points,
+    /// or a coordinate or colour that is not a finite number draws nothing and logs one Warning
+    /// line per batch; a rectangle of no width or height draws nothing, rightly, unwarned.
+    /// A rectangle: x, y of its top-left corner, width, height.
+    void drawRect(const glm::vec4& rect, const glm::vec4& colour);
+    /// The band `thickness` wide inside the rectangle's edges; filled when it meets itself.
+    void drawRectOutline(const glm::vec4& rect, float thickness, const glm::vec4& colour);
+    /// A straight line with square-cut ends at `from` and `to`, `thickness` across.
+    void drawLine(const glm::vec2& from, const glm::vec2& to, float thickness,
+                  const glm::vec4& colour);
+    /// Lines through `points` joined by mitres, bevelled where a mitre would reach more than
+    /// four half thicknesses from its point; `closed` joins the last point to the first.
+    void drawPolyline(const std::vector<glm::vec2>& points, float thickness,
+                      const glm::vec4& colour, bool closed = false);
+    void drawCircle(const glm::vec2& centre, float radius, const glm::vec4& colour);
+    /// The ring `thickness` wide inside the circle's edge, as drawRectOutline's band.
+    void drawCircleOutline(const glm::vec2& centre, float radius, float thickness,
+                           const glm::vec4& colour);
+    /// Any simple polygon, convex or not, in either winding.
+    void drawPolygon(const std::vector<glm::vec2>& points, const glm::vec4& colour);
+    /// Smooth edges (the default), or hard ones for pixel art: a pixel is lit when its centre
+    /// is inside the shape. Applies to the shapes drawn after it.
+    void setSmoothShapes(bool smooth);
+
 private:
     friend class Font;
 
@@ -117,6 +148,11 @@ private:
                                  bool glyphs, bool colour = false);
     void flush();
     void fitBuffers();
+    /// Sets the builder up for the view in force; false, after one Warning line per batch,
+    /// when `valid` is false.
+    bool startShape(const char* operation, bool valid);
+    /// Queues the builder's quads in `colour`.
+    void queueShape(const glm::vec4& colour);
 
     std::vector<detail::QuadVertex> vertices;
     std::vector<Run> runs;
@@ -140,6 +176,10 @@ private:
     Use frameUse;
     Use quietUse;
     int quietEnds = 0;
+    std::unique_ptr<detail::ShapeBuilder> shapes;
+    // The transform generation the builder's view follows; 0 until a shape asks for it.
+    std::uint64_t shapeView = 0;
+    bool shapeWarned = false;
 };
 
 } // namespace Ombrix
