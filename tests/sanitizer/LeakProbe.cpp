@@ -14,7 +14,9 @@ public:
     explicit OneStep(bool leak) : leak(leak) {}
 
     void update(float) override {
-        if (leak) {
+        // Once: a slow first frame runs several steps before the quit takes effect.
+        if (leak && !leaked) {
+            leaked = true;
             char* volatile block = new char[leakedBytes];
             std::memset(block, 1, leakedBytes);
             block = nullptr;
@@ -24,6 +26,7 @@ public:
 
 private:
     bool leak;
+    bool leaked = false;
 };
 
 } // namespace
