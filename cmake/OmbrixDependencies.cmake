@@ -6,7 +6,7 @@
 # them at the game's link step, so both files list them for static builds.
 set(OMBRIX_PUBLIC_DEPENDENCIES glm)
 set(OMBRIX_PRIVATE_DEPENDENCIES SDL2 SDL2_image SDL2_net SDL2_mixer GLEW OpenGL Freetype HarfBuzz
-    FriBidi Threads)
+    FriBidi FLAC Mpg123 Threads)
 
 # ombrix_dependency(<package> TARGET <target> [FIND <find_package arguments>...]
 #                   [PKG_CONFIG <module>] [PKG_LIBS <linker flags>...])
@@ -35,10 +35,12 @@ ombrix_dependency(SDL2_mixer TARGET SDL2_mixer::SDL2_mixer FIND CONFIG PKG_CONFI
 ombrix_dependency(OpenGL TARGET OpenGL::GL ${_ombrix_gl})
 ombrix_dependency(GLEW TARGET GLEW::GLEW PKG_CONFIG glew)
 ombrix_dependency(Freetype TARGET Freetype::Freetype PKG_CONFIG freetype2)
-# Found by this project's own modules (FindHarfBuzz.cmake, FindFriBidi.cmake), installed with
+# Found by this project's own modules (FindHarfBuzz.cmake and the others below), installed with
 # the package config.
 ombrix_dependency(HarfBuzz TARGET HarfBuzz::HarfBuzz PKG_CONFIG harfbuzz)
 ombrix_dependency(FriBidi TARGET FriBidi::FriBidi PKG_CONFIG fribidi)
+ombrix_dependency(FLAC TARGET Ombrix::FLAC PKG_CONFIG flac)
+ombrix_dependency(Mpg123 TARGET Ombrix::Mpg123 PKG_CONFIG libmpg123)
 ombrix_dependency(glm TARGET glm::glm FIND CONFIG PKG_CONFIG glm)
 ombrix_dependency(Threads TARGET Threads::Threads PKG_LIBS ${CMAKE_THREAD_LIBS_INIT})
 

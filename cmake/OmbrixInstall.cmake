@@ -33,6 +33,8 @@ install(FILES "${CMAKE_CURRENT_BINARY_DIR}/OmbrixConfig.cmake"
               cmake/OmbrixShaders.cmake
               cmake/FindHarfBuzz.cmake
               cmake/FindFriBidi.cmake
+              cmake/FindFLAC.cmake
+              cmake/FindMpg123.cmake
         DESTINATION ${OMBRIX_CONFIG_DIR})
 
 # ombrix.pc for builds without CMake. It finds its prefix from its own place (pcfiledir), so

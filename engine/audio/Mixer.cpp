@@ -1,5 +1,6 @@
 #include "engine/audio/Mixer.hpp"
 
+#include "engine/audio/DecodedWavStream.hpp"
 #include <Ombrix/audio/Audio.hpp>
 #include <Ombrix/log/Log.hpp>
 
@@ -182,6 +183,10 @@ void Mixer::playMusic(const std::shared_ptr<Music>& next, const PlayOptions& opt
     }
     musicVolume = std::clamp(options.volume, 0.0f, 1.0f);
     applyMusicVolume();
+    // A loop runs on into its next pass; a single pass ends in silence.
+    if (next->decoded) {
+        next->decoded->setLooping(options.loop);
+    }
     if (Mix_FadeInMusic(next->stream.get(), options.loop ? -1 : 1, milliseconds(fadeInSeconds)) <
         0) {
         gLogger->log(Error, std::string("Unable to play music: ") + Mix_GetError());

@@ -1,6 +1,9 @@
 #include "engine/audio/AudioFile.hpp"
 #include "engine/audio/AudioFormat.hpp"
+#include "engine/audio/DecodedWavStream.hpp"
 #include "engine/audio/Mixer.hpp"
+#include "engine/audio/PcmBuffer.hpp"
+#include "engine/audio/PcmDecoder.hpp"
 #include "engine/audio/WavData.hpp"
 #include "engine/log/LoadFailure.hpp"
 #include <Ombrix/audio/Music.hpp>
@@ -10,13 +13,39 @@
 #include <utility>
 
 namespace Ombrix {
+namespace {
+
+// The samples of an opened file, decoded by the engine: FLAC and MP3 as they play, WAV and
+// AIFF whole now, by the readers sounds use, so that a file that plays as a sound plays as
+// music. Null, with `failure` set, for what SDL_mixer streams itself.
+std::unique_ptr<detail::PcmDecoder> decoderOf(detail::AudioFormat format, detail::RwOpsPtr file,
+                                              std::string& failure) {
+    if (detail::PcmDecoder::isDecodedHere(format)) {
+        return detail::PcmDecoder::open(format, std::move(file), failure);
+    }
+    if (format == detail::AudioFormat::Wav) {
+        return detail::WavData::read(file.get()).toPcm(failure);
+    }
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(file.get(), 0);
+    if (chunk == nullptr) {
+        failure = detail::decoderFailure();
+        return nullptr;
+    }
+    std::vector<std::int16_t> samples(chunk->alen / sizeof(std::int16_t));
+    SDL_memcpy(samples.data(), chunk->abuf, samples.size() * sizeof(std::int16_t));
+    Mix_FreeChunk(chunk);
+    return std::make_unique<detail::PcmBuffer>(std::move(samples), detail::Mixer::channels,
+                                               detail::Mixer::frequency);
+}
+
+} // namespace
 
 void Music::StreamDeleter::operator()(_Mix_Music* stream) const {
     Mix_FreeMusic(stream);
 }
 
-Music::Music(_Mix_Music* stream, std::vector<std::uint8_t> samples)
-    : samples(std::move(samples)), stream(stream) {}
+Music::Music(_Mix_Music* stream, std::unique_ptr<detail::DecodedWavStream> decoded)
+    : decoded(std::move(decoded)), stream(stream) {}
 
 Music::~Music() = default;
 
@@ -29,43 +58,40 @@ std::shared_ptr<Music> Music::open(const std::string& path) {
     if (!format) {
         return nullptr;
     }
-    if (*format != detail::AudioFormat::Wav && *format != detail::AudioFormat::Aiff) {
+    if (*format != detail::AudioFormat::Wav && *format != detail::AudioFormat::Aiff &&
+        !detail::PcmDecoder::isDecodedHere(*format)) {
         // The stream keeps the file open and reads it as it plays.
         Mix_Music* stream = Mix_LoadMUS_RW(file.release(), 1);
         if (stream == nullptr) {
             detail::logLoadFailure("music", path, detail::decoderFailure());
             return nullptr;
         }
-        return std::shared_ptr<Music>(new Music(stream, {}));
+        return std::shared_ptr<Music>(new Music(stream, nullptr));
     }
-    // Decoded by the readers sounds use, so that a file that plays as a sound plays as music,
-    // and held as 16-bit samples that the stream reads as it plays: SDL_mixer's own streaming
-    // reader of these formats knows no ADPCM and loses the last frames when it resamples.
+    // Read by SDL_mixer's WAV stream from a file the engine makes as it goes, which ends in the
+    // silence SDL's resampler needs to let the last samples out: SDL_mixer's own decoders of
+    // these formats lose them (and its streaming WAV reader knows no ADPCM).
     std::string failure;
-    std::optional<std::vector<std::uint8_t>> samples;
-    if (*format == detail::AudioFormat::Wav) {
-        samples = detail::WavData::read(file.get()).toPaddedPcm(failure);
-    } else if (Mix_Chunk* chunk = Mix_LoadWAV_RW(file.get(), 0)) {
-        samples = detail::paddedWavFile(chunk->abuf, chunk->alen / detail::Mixer::bytesPerFrame,
-                                        detail::Mixer::channels, detail::Mixer::frequency);
-        Mix_FreeChunk(chunk);
-        failure = "It is too long to hold: play it from a compressed file";
-    } else {
-        failure = detail::decoderFailure();
+    std::unique_ptr<detail::DecodedWavStream> decoded;
+    if (auto decoder = decoderOf(*format, std::move(file), failure)) {
+        decoded = detail::DecodedWavStream::make(std::move(decoder), failure);
     }
-    if (!samples) {
+    detail::RwOpsPtr wav;
+    if (decoded) {
+        wav = decoded->open();
+    }
+    if (!wav) {
         detail::logLoadFailure("music", path,
                                failure.empty() ? "Unrecognised or damaged audio data" : failure);
         return nullptr;
     }
-    Mix_Music* stream =
-        Mix_LoadMUS_RW(SDL_RWFromConstMem(samples->data(), static_cast<int>(samples->size())), 1);
+    SDL_ClearError();
+    Mix_Music* stream = Mix_LoadMUS_RW(wav.release(), 1);
     if (stream == nullptr) {
         detail::logLoadFailure("music", path, detail::decoderFailure());
         return nullptr;
     }
-    // Moving the vector keeps its buffer where the stream reads it.
-    return std::shared_ptr<Music>(new Music(stream, std::move(*samples)));
+    return std::shared_ptr<Music>(new Music(stream, std::move(decoded)));
 }
 
 } // namespace Ombrix

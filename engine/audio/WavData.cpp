@@ -1,5 +1,7 @@
 #include "engine/audio/WavData.hpp"
 
+#include "engine/audio/PcmBuffer.hpp"
+
 #include <algorithm>
 
 namespace Ombrix::detail {
@@ -91,18 +93,18 @@ SDL_RWops* WavData::open() const {
     return SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
 }
 
-std::optional<std::vector<std::uint8_t>> WavData::toPaddedPcm(std::string& failure) const {
+std::unique_ptr<PcmDecoder> WavData::toPcm(std::string& failure) const {
     SDL_AudioSpec spec{};
     Uint8* samples = nullptr;
     Uint32 length = 0;
     if (bytes.empty()) {
         failure = "The file is empty or too large to read";
-        return std::nullopt;
+        return nullptr;
     }
     SDL_ClearError();
     if (SDL_LoadWAV_RW(open(), 1, &spec, &samples, &length) == nullptr) {
         failure = SDL_GetError();
-        return std::nullopt;
+        return nullptr;
     }
     // To 16-bit in place, in a buffer of len * len_mult bytes.
     SDL_AudioCVT cvt;
@@ -110,7 +112,7 @@ std::optional<std::vector<std::uint8_t>> WavData::toPaddedPcm(std::string& failu
                           spec.freq) < 0) {
         failure = SDL_GetError();
         SDL_FreeWAV(samples);
-        return std::nullopt;
+        return nullptr;
     }
     const std::uint32_t frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8U * spec.channels;
     const std::uint32_t frames = length / frameBytes;
@@ -123,27 +125,24 @@ std::optional<std::vector<std::uint8_t>> WavData::toPaddedPcm(std::string& failu
         cvt.len = static_cast<int>(frames * frameBytes);
         if (SDL_ConvertAudio(&cvt) < 0) {
             failure = SDL_GetError();
-            return std::nullopt;
+            return nullptr;
         }
     }
-    auto wav = paddedWavFile(converted.data(), frames, spec.channels, spec.freq);
-    if (!wav) {
-        failure = "It is too long to hold: play it from a compressed file";
-    }
-    return wav;
+    std::vector<std::int16_t> pcm(static_cast<std::size_t>(frames) * spec.channels);
+    SDL_memcpy(pcm.data(), converted.data(), pcm.size() * sizeof(std::int16_t));
+    return std::make_unique<PcmBuffer>(std::move(pcm), spec.channels, spec.freq);
 }
 
-std::optional<std::vector<std::uint8_t>>
-paddedWavFile(const std::uint8_t* samples, std::uint32_t frames, int channels, int rate) {
+std::uint32_t resamplerHoldback(int rate) {
+    const auto hertz = static_cast<std::uint32_t>(rate);
+    return hertz == 48000 ? 0 : 512 * ((hertz + 47999) / 48000);
+}
+
+std::vector<std::uint8_t> wavHeader(int channels, int rate, std::uint32_t dataBytes) {
     const auto frameBytes = static_cast<std::uint32_t>(2 * channels);
     const auto hertz = static_cast<std::uint32_t>(rate);
-    const std::uint32_t padding = hertz == 48000 ? 0 : 512 * ((hertz + 47999) / 48000);
-    if ((static_cast<std::uint64_t>(frames) + padding) * frameBytes > SDL_MAX_SINT32 / 2) {
-        return std::nullopt;
-    }
-    const std::uint32_t dataBytes = (frames + padding) * frameBytes;
     std::vector<std::uint8_t> out;
-    out.reserve(44 + dataBytes);
+    out.reserve(44);
     appendText(out, "RIFF");
     appendLe(out, 36 + dataBytes, 4);
     appendText(out, "WAVE");
@@ -157,6 +156,17 @@ paddedWavFile(const std::uint8_t* samples, std::uint32_t frames, int channels, i
     appendLe(out, 16, 2);
     appendText(out, "data");
     appendLe(out, dataBytes, 4);
+    return out;
+}
+
+std::optional<std::vector<std::uint8_t>> pcmWavFile(const std::uint8_t* samples,
+                                                    std::uint32_t frames, int channels, int rate) {
+    const auto frameBytes = static_cast<std::uint32_t>(2 * channels);
+    if (static_cast<std::uint64_t>(frames) * frameBytes > SDL_MAX_SINT32 / 2) {
+        return std::nullopt;
+    }
+    const std::uint32_t dataBytes = frames * frameBytes;
+    std::vector<std::uint8_t> out = wavHeader(channels, rate, dataBytes);
     out.resize(44 + dataBytes, 0);
     // WAV holds little-endian samples.
     for (std::size_t i = 0; i < static_cast<std::size_t>(frames) * frameBytes; i += 2) {

@@ -95,23 +95,20 @@ std::vector<Playable> playables() {
         {"wav_ima_adpcm", fixture("tone-ima-adpcm.wav"), 0.25, 0.05},
         {"wav_ms_adpcm", fixture("tone-ms-adpcm.wav"), 0.25, 0.05},
         {"aiff_22050_hz", fixture("tone-22050.aiff"), 0.25, 0.001},
+        // Decoded with the lengths LAME's header gives: MPEG 2.5 at 8,000 and 11,025 Hz, 2 at
+        // 22,050, 1 above.
+        {"flac_8000_hz", fixture("tone-8000.flac"), 0.25, 0.001},
+        {"flac_11025_hz", fixture("tone-11025.flac"), 0.25, 0.001},
+        {"flac_22050_hz", fixture("tone-22050.flac"), 0.25, 0.001},
+        {"flac_44100_hz", fixture("tone-44100.flac"), 0.25, 0.001},
+        {"flac_48000_hz", fixture("tone-48000.flac"), 0.25, 0.001},
+        {"flac_96000_hz", fixture("tone-96000.flac"), 0.25, 0.001},
+        {"mp3_8000_hz", fixture("tone-8000.mp3"), 0.25, 0.001},
+        {"mp3_11025_hz", fixture("tone-11025.mp3"), 0.25, 0.001},
+        {"mp3_22050_hz", fixture("tone-22050.mp3"), 0.25, 0.001},
+        {"mp3_44100_hz", fixture("tone-44100.mp3"), 0.25, 0.001},
+        {"mp3_48000_hz", fixture("tone-48000.mp3"), 0.25, 0.001},
     };
-}
-
-// Frames from the first sound on to the last, within `within` frames after `from`.
-std::uint64_t soundingFrames(const DiskAudio& audio, std::uint64_t from, std::uint64_t within) {
-    const std::int64_t start = audio.firstSound(from, settle);
-    if (start < 0) {
-        return 0;
-    }
-    const auto out = audio.read(static_cast<std::uint64_t>(start), within);
-    std::uint64_t last = 0;
-    for (std::size_t frame = 0; frame * 2 + 1 < out.size(); ++frame) {
-        if (out[frame * 2] != 0 || out[frame * 2 + 1] != 0) {
-            last = frame + 1;
-        }
-    }
-    return last;
 }
 
 class AudioFormats : public ::testing::TestWithParam<Playable> {};
@@ -128,11 +125,17 @@ TEST_P(AudioFormats, PlayWholeAsSoundAndAsMusic) {
     EXPECT_TRUE(log.lines().empty()) << log.lines()[0];
     EXPECT_NEAR(sound->getDuration(), c.seconds, c.tolerance);
 
-    const std::uint64_t from = audio.framesWritten();
-    Audio::playMusic(music);
     // The resamplers ring a few frames either way.
-    EXPECT_NEAR(static_cast<double>(soundingFrames(audio, from, 48000)), c.seconds * 48000.0,
-                c.tolerance * 48000.0 + 40.0);
+    const double frames = c.seconds * 48000.0;
+    const double within = c.tolerance * 48000.0 + 40.0;
+    std::uint64_t from = audio.framesWritten();
+    Voice voice = Audio::play(sound);
+    EXPECT_NEAR(static_cast<double>(audio.soundingFrames(from, settle, 48000)), frames, within)
+        << "as a sound";
+    from = audio.framesWritten();
+    Audio::playMusic(music);
+    EXPECT_NEAR(static_cast<double>(audio.soundingFrames(from, settle, 48000)), frames, within)
+        << "as music";
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, AudioFormats, ::testing::ValuesIn(playables()),

@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <ostream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -49,9 +52,39 @@ TEST(Music, PlaysOnWithoutAGapWhileTheGameThreadSleepsHalfASecond) {
     EXPECT_TRUE(noSilentFrame(audio.read(static_cast<std::uint64_t>(start), 2 * second)));
 }
 
-TEST(Music, LoopsUntilStoppedThenFallsSilent) {
+struct Looped {
+    const char* name;
+    std::function<std::string(const DiskAudio&)> make;
+};
+
+void PrintTo(const Looped& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// The silence that lets a single pass's last frames out of the resampler would be a gap
+// between passes; at 48,000 Hz there is none to leave out.
+std::vector<Looped> looped() {
+    const auto fixture = [](const char* name) {
+        return [=](const DiskAudio&) { return std::string(OMBRIX_AUDIO_FIXTURES) + "/" + name; };
+    };
+    return {
+        {"wav_48000_hz", [](const DiskAudio& a) { return a.writeWav("loop.wav", humm(4800)); }},
+        {"wav_22050_hz",
+         [](const DiskAudio& a) {
+             OmbrixTest::Pcm pcm = humm(4800);
+             pcm.rate = 22050;
+             return a.writeWav("loop-22050.wav", pcm);
+         }},
+        {"flac_22050_hz", fixture("tone-22050.flac")},
+        {"mp3_8000_hz", fixture("tone-8000.mp3")},
+    };
+}
+
+class MusicLoops : public ::testing::TestWithParam<Looped> {};
+
+TEST_P(MusicLoops, WithoutAGapUntilStoppedThenFallsSilent) {
     DiskAudio audio;
-    const auto music = Music::open(audio.writeWav("loop.wav", humm(4800)));
+    const auto music = Music::open(GetParam().make(audio));
     ASSERT_TRUE(music);
     PlayOptions options;
     options.loop = true;
@@ -59,13 +92,18 @@ TEST(Music, LoopsUntilStoppedThenFallsSilent) {
     Audio::playMusic(music, options);
     const std::int64_t start = audio.firstSound(from, settle);
     ASSERT_GE(start, 0);
-    // Ten times its length, and it plays on.
+    // Four times its length or more, and it plays on.
     EXPECT_TRUE(noSilentFrame(audio.read(static_cast<std::uint64_t>(start), 48000)));
     EXPECT_TRUE(Audio::isMusicPlaying());
     Audio::stopMusic();
     EXPECT_FALSE(Audio::isMusicPlaying());
     EXPECT_EQ(audio.firstSound(audio.framesWritten() + settle, 4800), -1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, MusicLoops, ::testing::ValuesIn(looped()),
+                         [](const ::testing::TestParamInfo<Looped>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(Music, EndsByItselfWhenNotLooping) {
     DiskAudio audio;

@@ -123,6 +123,8 @@ std::string describe(const std::string& token) {
             texts.push_back("plays as sox decodes it");
         } else if (startsWith(option, "sound:")) {
             texts.push_back("plays as sox decodes it, correlation at least " + option.substr(6));
+        } else if (option == "whole") {
+            texts.push_back("every frame plays, as a sound and as music");
         } else if (option == "music") {
             texts.push_back("plays as music only");
         } else if (option == "format-error") {
@@ -520,7 +522,7 @@ Outcome checkSound(const Input& input, double least, const OmbrixTest::DiskAudio
     }
     std::ostringstream seen;
     seen.precision(3);
-    seen << std::fixed << sound->getDuration() << " s (sox " << seconds << " s)";
+    seen << std::fixed << sound->getDuration() << " s (reference " << seconds << " s)";
     const bool lasts = std::abs(sound->getDuration() - seconds) <= 0.02 * seconds + 0.03;
 
     // Decoders disagree by thousands of frames on where an MP3 begins (2,461 for mpg123's sweep).
@@ -546,6 +548,36 @@ Outcome checkSound(const Input& input, double least, const OmbrixTest::DiskAudio
                                                         Signals::smoothed(out, 8), 2 * slack);
     seen << ", correlation " << correlation;
     return {lasts && correlation >= least, seen.str()};
+}
+
+// Every frame of it plays: the sound lasts what the reference decoding does, within a
+// millisecond, and as music it sounds as long as the sound does.
+Outcome checkWhole(const Input& input, const OmbrixTest::DiskAudio& audio, LogCapture& log) {
+    const std::string stem = cacheDir() + "/refs/" + input.row.package + "/" + input.file;
+    double seconds = 0.0;
+    std::ifstream(stem + ".seconds") >> seconds;
+    log.clear();
+    const auto sound = Ombrix::Sound::load(input.path);
+    const auto music = Ombrix::Music::open(input.path);
+    if (seconds <= 0.0 || !sound || !music || !log.lines().empty()) {
+        return {false, "no reference, or refused; " + logged(log, input.path)};
+    }
+    constexpr std::uint64_t settle = 16 * 512;
+    const auto within = static_cast<std::uint64_t>(seconds * 48000.0) + settle;
+    std::uint64_t from = audio.framesWritten();
+    const Ombrix::Voice voice = Ombrix::Audio::play(sound);
+    const std::uint64_t asSound = audio.soundingFrames(from, settle, within);
+    from = audio.framesWritten();
+    Ombrix::Audio::playMusic(music);
+    const std::uint64_t asMusic = audio.soundingFrames(from, settle, within);
+    std::ostringstream seen;
+    seen.precision(4);
+    seen << std::fixed << sound->getDuration() << " s (reference " << seconds << " s), sounds "
+         << asSound << " frames as a sound, " << asMusic << " as music";
+    // The resamplers ring a few frames either way.
+    const bool lasts = std::abs(sound->getDuration() - seconds) <= 0.001;
+    const bool alike = std::abs(static_cast<double>(asMusic) - static_cast<double>(asSound)) <= 40;
+    return {lasts && alike && asSound > 0, seen.str()};
 }
 
 // A module or a MIDI file: Sound::load refuses it with one Error line, Music::open takes it
@@ -591,6 +623,12 @@ protected:
             }
             const double least = token == "sound" ? 0.9 : std::stod(token.substr(6));
             return checkSound(input, least, *audio, log);
+        }
+        if (token == "whole") {
+            if (!audio) {
+                audio = std::make_unique<OmbrixTest::DiskAudio>();
+            }
+            return checkWhole(input, *audio, log);
         }
         if (token == "music") {
             if (!audio) {

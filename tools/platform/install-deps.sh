@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config git clang-format
     libsdl2-dev libsdl2-image-dev libsdl2-net-dev libsdl2-mixer-dev libglew-dev libfreetype-dev
+    # FLAC and MP3, which the engine decodes itself
+    libflac-dev libmpg123-dev
     libglm-dev libharfbuzz-dev libfribidi-dev
     # HarfBuzz's hb-shape and hb-view: the text tests' oracle
     libharfbuzz-bin

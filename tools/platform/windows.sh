@@ -49,7 +49,7 @@ stage "dependency sources"
 # each configured deb entry for this release, kept in a private apt state so that the
 # system's configuration stays as it was.
 source_packages=(libsdl2 libpng1.6 libjpeg-turbo libsdl2-image libsdl2-net glew freetype harfbuzz
-    fribidi libsdl2-mixer)
+    fribidi libsdl2-mixer flac mpg123)
 orig_tarball() { compgen -G "$sources/$1_*.orig.tar.*" | grep -v '\.asc$' | head -n 1; }
 fetch_sources() {
     local apt="$out/apt"
@@ -191,6 +191,12 @@ build_dependency SDL2_mixer "$(unpack libsdl2-mixer)" -DBUILD_SHARED_LIBS=ON \
     -DSDL2MIXER_FLAC_LIBFLAC=OFF -DSDL2MIXER_FLAC_DRFLAC=ON \
     -DSDL2MIXER_MP3_MPG123=OFF -DSDL2MIXER_MP3_DRMP3=ON \
     -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF
+# FLAC and MP3 are decoded by the engine itself, at their own rate (Linux links the same two).
+build_dependency FLAC "$(unpack flac)" -DBUILD_SHARED_LIBS=ON -DWITH_OGG=OFF -DBUILD_CXXLIBS=OFF \
+    -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DBUILD_DOCS=OFF \
+    -DINSTALL_MANPAGES=OFF -DWITH_STACK_PROTECTOR=OFF
+build_autotools_dependency mpg123 "$(unpack mpg123)" --enable-shared --disable-static \
+    --enable-modules=no --with-cpu=generic_fpu
 build_dependency freetype "$(unpack freetype)" -DBUILD_SHARED_LIBS=ON \
     -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
     -DFT_DISABLE_BROTLI=ON

@@ -2,7 +2,7 @@
 # Fetches the real-world inputs that tests/realworld/inputs.txt names from Debian's packages
 # (binary packages with apt-get download, upstream tarballs with apt-get source through a
 # private deb-src list), keeps only the files used, decodes each image with ImageMagick as the
-# tests' reference, decodes each sound with sox, and makes the hostile paths. Nothing fetched
+# tests' reference, decodes each sound with sox (MP3 with mpg123), and makes the hostile paths. Nothing fetched
 # is committed.
 #
 # Usage: tools/reliability/fetch-realworld.sh [CACHE]   (default: build-realworld/ in the repository)
@@ -166,13 +166,16 @@ icon="$files/tango-icon-theme/usr/share/icons/Tango/32x32/mimetypes/x-office-dra
 cp "$files/derived/x-office-drawing-template.ico" "$files/derived/x-office-drawing-template.cur"
 printf '\002' | dd of="$files/derived/x-office-drawing-template.cur" bs=1 seek=2 conv=notrunc \
     status=none
-# Opus and AIFF of a game's sound; sox decodes the references, opusdec the Opus one. MIDI plays
-# through a General MIDI soundfont, which the tests need installed.
+# Opus, AIFF and MPEG 2.5 (8,000 Hz MP3) of a game's sound; sox decodes the references,
+# opusdec the Opus one and mpg123 the MP3 ones (sox's reader keeps the encoder's delay and
+# padding that LAME's header declares). MIDI plays through a General MIDI soundfont, which the
+# tests need installed.
 source "$root/tools/platform/apt.sh"
-apt_install_current sox libsox-fmt-all opus-tools timgm6mb-soundfont
+apt_install_current sox libsox-fmt-all opus-tools timgm6mb-soundfont lame mpg123
 cheer="$files/tuxtype-data/usr/share/tuxtype/sounds/cheer.wav"
 opusenc --quiet "$cheer" "$files/derived/cheer.opus"
 sox "$cheer" "$files/derived/cheer.aiff"
+lame --quiet -b 32 --resample 8 "$cheer" "$files/derived/cheer-8000.mp3"
 
 # Each image as ImageMagick decodes it, frame by frame: FILE.sizes lists "width height
 # colourspace" per frame, FILE-N.rgba holds frame N as 8-bit RGBA rows, top first. Samples stay
@@ -213,7 +216,7 @@ for sizes in $(grep -rlE ' (RGB|LinearGray)$' --include='*.sizes' "$refs"); do
     decode --linear "${file%.sizes}"
 done
 
-# Each sound as sox decodes it: FILE.seconds holds its length, FILE.wav its first half second
+# Each sound as sox (opusdec, mpg123) decodes it: FILE.seconds holds its length, FILE.wav its first half second
 # resampled to the engine's 48,000 Hz stereo, 16-bit, without dither (silence stays 0).
 scratch="$(mktemp -d)"
 for pattern in "${sound_patterns[@]}"; do
@@ -224,6 +227,9 @@ for pattern in "${sound_patterns[@]}"; do
         if [[ $file == *.opus ]]; then
             decoded="$scratch/opus.wav"
             opusdec --quiet "$file" "$decoded"
+        elif [[ $file == *.mp3 ]]; then
+            decoded="$scratch/mp3.wav"
+            mpg123 --quiet -w "$decoded" "$file"
         fi
         soxi -D "$decoded" >"$out.seconds"
         sox -D "$decoded" -r 48000 -c 2 -b 16 "$out.wav" trim 0 0.5 2>/dev/null

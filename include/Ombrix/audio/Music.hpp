@@ -1,9 +1,7 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 // SDL_mixer's music stream, declared so that games need no SDL_mixer header.
 struct _Mix_Music;
@@ -12,12 +10,14 @@ namespace Ombrix {
 
 namespace detail {
 class Mixer;
-}
+class DecodedWavStream;
+} // namespace detail
 
 /// A piece of music decoded bit by bit on the audio thread while it plays, so that a game
-/// thread that stalls does not stall the music: streamed from its file, except WAV, which is
-/// decoded to 16-bit samples when opened (as a sound is, so that every WAV file that plays as
-/// one plays as the other). Played with Audio::playMusic, one piece at a time.
+/// thread that stalls does not stall the music: streamed from its file, FLAC and MP3 through
+/// the engine's own decoders, which sounds use too; WAV and AIFF are decoded to 16-bit samples
+/// when opened (as a sound is, so that every such file that plays as one plays as the other).
+/// Played with Audio::playMusic, one piece at a time.
 class Music {
 public:
     Music(const Music&) = delete;
@@ -40,10 +40,10 @@ private:
         void operator()(_Mix_Music* stream) const;
     };
 
-    Music(_Mix_Music* stream, std::vector<std::uint8_t> samples);
+    Music(_Mix_Music* stream, std::unique_ptr<detail::DecodedWavStream> decoded);
 
     // What the stream reads when it is not a file: goes after it.
-    std::vector<std::uint8_t> samples;
+    std::unique_ptr<detail::DecodedWavStream> decoded;
     std::unique_ptr<_Mix_Music, StreamDeleter> stream;
 };
 

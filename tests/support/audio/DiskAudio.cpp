@@ -119,6 +119,22 @@ std::int64_t DiskAudio::firstSound(std::uint64_t from, std::uint64_t within) con
     return -1;
 }
 
+std::uint64_t DiskAudio::soundingFrames(std::uint64_t from, std::uint64_t settle,
+                                        std::uint64_t within) const {
+    const std::int64_t start = firstSound(from, settle);
+    if (start < 0) {
+        return 0;
+    }
+    const std::vector<std::int16_t> out = read(static_cast<std::uint64_t>(start), within);
+    std::uint64_t last = 0;
+    for (std::size_t frame = 0; frame * 2 + 1 < out.size(); ++frame) {
+        if (out[frame * 2] != 0 || out[frame * 2 + 1] != 0) {
+            last = frame + 1;
+        }
+    }
+    return last;
+}
+
 std::string DiskAudio::writeWav(const std::string& name, const Pcm& pcm) const {
     const std::string path = dir.file(name);
     writeFile(path, wavFile(pcm));

@@ -35,6 +35,10 @@ public:
     /// The first frame at or after `from` that is not silent, within `within` frames; -1 when
     /// there is none.
     [[nodiscard]] std::int64_t firstSound(std::uint64_t from, std::uint64_t within) const;
+    /// Frames from the first sound within `settle` frames after `from` to the last sound within
+    /// `within` frames after it; 0 when nothing sounds.
+    [[nodiscard]] std::uint64_t soundingFrames(std::uint64_t from, std::uint64_t settle,
+                                               std::uint64_t within) const;
 
     /// `pcm` written as a WAV file in the fixture's folder; its path.
     [[nodiscard]] std::string writeWav(const std::string& name, const Pcm& pcm) const;
