@@ -211,7 +211,10 @@ std::vector<Shape> shapes() {
                      [=](SpriteBatch& b, const glm::vec4& c) { b.drawCircle(far, 500.0f, c); },
                      [=](glm::vec2 p) { return glm::length(p - far) <= 500.0f; },
                      around({far}, 500.0f)});
-    for (const auto& [radius, thickness] : {std::pair{20.0f, 2.0f}, std::pair{5.0f, 0.6f}}) {
+    for (const auto& ring : {std::pair{20.0f, 2.0f}, std::pair{5.0f, 0.6f}}) {
+        // Copied: lambdas cannot capture structured bindings before C++20.
+        const float radius = ring.first;
+        const float thickness = ring.second;
         const glm::vec2 centre{340.4f, 250.2f};
         table.push_back({"circle outline " + std::to_string(radius),
                          [=](SpriteBatch& b, const glm::vec4& c) {
