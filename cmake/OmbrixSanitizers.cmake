@@ -18,15 +18,15 @@ if(OMBRIX_BUILD_FUZZ)
     add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
-# Mesa unloads its driver when SDL closes the display, before LeakSanitizer's scan at exit; what
-# the driver still references then looks leaked. Every program of a sanitizer or fuzzing build
-# carries a dlclose that keeps libraries loaded, however it is started (ctest, a script, by hand).
-function(ombrix_keep_libraries_loaded)
+# Every program of a sanitizer or fuzzing build links the sanitizer settings that must hold
+# however it is started (ctest, a script, by hand): a dlclose that keeps the GL driver loaded
+# for the leak scan at exit, and the sanitizer's options (tests/sanitizer/EveryProgram.cpp).
+function(ombrix_sanitize_every_program)
     if(NOT (OMBRIX_SANITIZE OR OMBRIX_BUILD_FUZZ))
         return()
     endif()
-    add_library(ombrix-keep-libraries-loaded OBJECT
-        "${PROJECT_SOURCE_DIR}/tests/sanitizer/KeepLibrariesLoaded.cpp")
+    add_library(ombrix-sanitizer-every-program OBJECT
+        "${PROJECT_SOURCE_DIR}/tests/sanitizer/EveryProgram.cpp")
     set(directories "${PROJECT_SOURCE_DIR}")
     while(directories)
         list(POP_FRONT directories directory)
@@ -36,7 +36,7 @@ function(ombrix_keep_libraries_loaded)
         foreach(target IN LISTS targets)
             get_target_property(type ${target} TYPE)
             if(type STREQUAL "EXECUTABLE")
-                target_link_libraries(${target} PRIVATE ombrix-keep-libraries-loaded)
+                target_link_libraries(${target} PRIVATE ombrix-sanitizer-every-program)
             endif()
         endforeach()
     endwhile()

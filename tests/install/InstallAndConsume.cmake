@@ -46,7 +46,7 @@ endfunction()
 # Configures and builds the consumer's CMake project with extra cache settings.
 function(build_game)
     run(${CMAKE_COMMAND} -S "${game}" -B "${build}" ${toolchain}
-        "-DCMAKE_CXX_FLAGS=${CONSUMER_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${KEEP_LOADED}" ${ARGN})
+        "-DCMAKE_CXX_FLAGS=${CONSUMER_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${SANITIZER_OBJECT}" ${ARGN})
     run(${CMAKE_COMMAND} --build "${build}" --config "${CONFIG}" --parallel ${jobs})
 endfunction()
 
@@ -90,7 +90,7 @@ elseif(STEP STREQUAL "pkg-config")
     separate_arguments(flags UNIX_COMMAND "${flags}")
     separate_arguments(consumer_flags UNIX_COMMAND "${CONSUMER_FLAGS}")
     file(MAKE_DIRECTORY "${build}")
-    run("${CXX_COMPILER}" -std=c++17 ${consumer_flags} "${game}/main.cpp" ${KEEP_LOADED}
+    run("${CXX_COMPILER}" -std=c++17 ${consumer_flags} "${game}/main.cpp" ${SANITIZER_OBJECT}
         ${flags} -o "${build}/consumer")
     file(COPY "${shaders}/" DESTINATION "${build}/shaders")
     play_in("${build}")

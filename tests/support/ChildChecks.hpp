@@ -42,10 +42,6 @@ private:
     int failures = 0;
 };
 
-/// In a sanitizer build, checks for leaks now, as a test program does once its tests end: before
-/// static destruction, while the GL driver's threads wait idle. Returns `status`.
-[[nodiscard]] int leakChecked(int status);
-
 } // namespace OmbrixTest
 
 /// Runs `scenario` (a function returning ChildChecks::result()) in a fresh process, started
@@ -55,6 +51,5 @@ private:
 #define OMBRIX_EXPECT_IN_OWN_PROCESS(scenario)                                                     \
     do {                                                                                           \
         GTEST_FLAG_SET(death_test_style, "threadsafe");                                            \
-        EXPECT_EXIT(std::exit(OmbrixTest::leakChecked((scenario)())),                              \
-                    ::testing::ExitedWithCode(0), "");                                             \
+        EXPECT_EXIT(std::exit((scenario)()), ::testing::ExitedWithCode(0), "");                    \
     } while (false)
