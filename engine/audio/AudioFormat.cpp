@@ -48,15 +48,6 @@ bool isModule(const Header& h) {
            isModSignature(h);
 }
 
-// SDL_mixer's FLAC decoder takes 16, 20 and 24 bits per sample; with others it plays nothing
-// and says so only once playing. Empty when the file does not start with its stream info.
-std::optional<int> flacBitsPerSample(const Header& h) {
-    if (h.size < 8 + 34 || (h.bytes[4] & 0x7F) != 0) {
-        return std::nullopt;
-    }
-    return (((h.bytes[20] & 1) << 4) | (h.bytes[21] >> 4)) + 1;
-}
-
 } // namespace
 
 std::optional<AudioFormat> audioFormatOf(const std::string& kind, const std::string& path,
@@ -80,12 +71,7 @@ std::optional<AudioFormat> audioFormatOf(const std::string& kind, const std::str
         }
         refusal = "An Ogg file of neither Vorbis nor Opus audio is not supported";
     } else if (h.has(0, "fLaC")) {
-        const std::optional<int> bits = flacBitsPerSample(h);
-        if (!bits || *bits == 16 || *bits == 20 || *bits == 24) {
-            return AudioFormat::Flac;
-        }
-        refusal = "FLAC of " + std::to_string(*bits) +
-                  " bits per sample is not supported (16, 20 and 24 are)";
+        return AudioFormat::Flac;
     } else if (h.has(0, "MThd")) {
         return AudioFormat::Midi;
     } else if (h.has(0, "ID3") ||

@@ -98,6 +98,8 @@ std::vector<Playable> playables() {
         // Decoded with the lengths LAME's header gives: MPEG 2.5 at 8,000 and 11,025 Hz, 2 at
         // 22,050, 1 above.
         {"flac_8000_hz", fixture("tone-8000.flac"), 0.25, 0.001},
+        // Once "loaded" as a sound of no length without a word.
+        {"flac_8_bit", fixture("tone-8bit.flac"), 0.25, 0.001},
         {"flac_11025_hz", fixture("tone-11025.flac"), 0.25, 0.001},
         {"flac_22050_hz", fixture("tone-22050.flac"), 0.25, 0.001},
         {"flac_44100_hz", fixture("tone-44100.flac"), 0.25, 0.001},
@@ -197,9 +199,6 @@ std::vector<Refused> refusals() {
     };
     const char* voc = "Creative Voice (VOC) files are not supported";
     return {
-        {"flac_8_bit", fixture("tone-8bit.flac"),
-         "FLAC of 8 bits per sample is not supported (16, 20 and 24 are)",
-         "FLAC of 8 bits per sample is not supported (16, 20 and 24 are)"},
         {"voc_8_bit", fixture("tone-8bit.voc"), voc, voc},
         {"voc_16_bit", fixture("tone-16bit.voc"), voc, voc},
         {"looping_module",

@@ -25,8 +25,8 @@ public:
     ~Music();
 
     /// Opens the file and checks that it can be decoded. Formats, told by their content: WAV
-    /// (PCM, IEEE float, A-law, mu-law, IMA and MS ADPCM), AIFF, Ogg Vorbis, Opus, FLAC (16,
-    /// 20 or 24 bits per sample), MP3, the tracker modules MOD, XM, S3M, IT and STM, and
+    /// (PCM, IEEE float, A-law, mu-law, IMA and MS ADPCM), AIFF, Ogg Vorbis, Opus, FLAC (of any
+    /// depth), MP3, the tracker modules MOD, XM, S3M, IT and STM, and
     /// standard MIDI files. MIDI plays through fluidsynth with a General MIDI soundfont, which
     /// must be installed (on Debian, fluid-soundfont-gm or timgm6mb-soundfont; SDL_SOUNDFONTS
     /// names another): without one, opening a MIDI file fails. Works once the application runs

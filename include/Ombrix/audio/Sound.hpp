@@ -14,8 +14,8 @@ class Mixer;
 
 /// A sound decoded whole into memory at the output's format (48,000 Hz, 16-bit, stereo), to be
 /// played any number of times at once: a short effect. Formats, told by their content: WAV
-/// (PCM, IEEE float, A-law, mu-law, IMA and MS ADPCM), AIFF, Ogg Vorbis, Opus, FLAC (16, 20 or
-/// 24 bits per sample) and MP3. Tracker modules and MIDI files play as Music only.
+/// (PCM, IEEE float, A-law, mu-law, IMA and MS ADPCM), AIFF, Ogg Vorbis, Opus, FLAC (of any depth)
+/// and MP3. Tracker modules and MIDI files play as Music only.
 class Sound {
 public:
     /// The longest sound load() takes, in seconds: longer ones, and files whose length cannot
