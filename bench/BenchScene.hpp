@@ -94,4 +94,22 @@ inline std::vector<Point> spritePositions(int count) {
     return positions;
 }
 
+// The shape benchmarks: 10,000 filled rectangles or circles a frame.
+constexpr int shapeCount = 10000;
+constexpr float circleRadius = 8.0f;
+constexpr float rectWidth = 12.0f;
+constexpr float rectHeight = 7.0f;
+
+/// Where the shapes stand: scattered over the window off the pixel grid, so that every edge of
+/// a smoothed shape is smoothed.
+inline std::vector<Point> shapePositions() {
+    std::vector<Point> positions;
+    positions.reserve(static_cast<std::size_t>(shapeCount));
+    for (int i = 0; i < shapeCount; ++i) {
+        positions.push_back({16.0f + static_cast<float>((i * 97) % (windowWidth - 32)) + 0.3f,
+                             16.0f + static_cast<float>((i * 61) % (windowHeight - 32)) + 0.6f});
+    }
+    return positions;
+}
+
 } // namespace OmbrixBench

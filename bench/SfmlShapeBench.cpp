@@ -16,20 +16,7 @@ namespace {
 
 using namespace OmbrixBench;
 
-constexpr int shapeCount = 10000;
-constexpr float circleRadius = 8.0f;
-constexpr float rectWidth = 12.0f;
-constexpr float rectHeight = 7.0f;
 constexpr int circlePoints = 30;
-
-std::vector<Point> shapePositions() {
-    std::vector<Point> positions;
-    for (int i = 0; i < shapeCount; ++i) {
-        positions.push_back({16.0f + static_cast<float>((i * 97) % (windowWidth - 32)) + 0.3f,
-                             16.0f + static_cast<float>((i * 61) % (windowHeight - 32)) + 0.6f});
-    }
-    return positions;
-}
 
 sf::Color colourOf(std::size_t i) {
     return sf::Color(static_cast<sf::Uint8>(64 + (i % 4) * 64), 128,

@@ -24,21 +24,6 @@ namespace {
 
 using namespace OmbrixBench;
 
-constexpr int shapeCount = 10000;
-constexpr float circleRadius = 8.0f;
-constexpr float rectWidth = 12.0f;
-constexpr float rectHeight = 7.0f;
-
-// Scattered over the window off the pixel grid, so that every edge is smoothed.
-std::vector<Point> shapePositions() {
-    std::vector<Point> positions;
-    for (int i = 0; i < shapeCount; ++i) {
-        positions.push_back({16.0f + static_cast<float>((i * 97) % (windowWidth - 32)) + 0.3f,
-                             16.0f + static_cast<float>((i * 61) % (windowHeight - 32)) + 0.6f});
-    }
-    return positions;
-}
-
 glm::vec4 colourOf(std::size_t i) {
     return {0.25f + static_cast<float>(i % 4) * 0.25f, 0.5f,
             1.0f - static_cast<float>(i % 3) * 0.25f, 0.75f};
