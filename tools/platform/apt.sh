@@ -9,13 +9,14 @@ apt_install_current() {
         sudo=(sudo)
     fi
     "${sudo[@]}" apt-get update -qq
-    local stale
-    stale="$(apt-get -s install --no-install-recommends "$@" 2>/dev/null |
-        sed -n 's/^Inst \([^ ]*\).*/\1/p' | tr '\n' ' ')"
-    if [ -z "$stale" ]; then
+    # Nothing to do when a dry run would install or upgrade nothing; a dry run that fails (a
+    # name the archive does not know) goes on to the real one, which says why.
+    local plan
+    if plan="$(apt-get -s install --no-install-recommends "$@" 2>&1)" &&
+        ! grep -q '^Inst ' <<<"$plan"; then
         return 0
     fi
-    echo "Installing or upgrading: $stale"
+    echo "Installing or upgrading: $(sed -n 's/^Inst \([^ ]*\).*/\1/p' <<<"$plan" | tr '\n' ' ')"
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
         "$@"
 }
