@@ -551,7 +551,9 @@ Outcome checkSound(const Input& input, double least, const OmbrixTest::DiskAudio
 }
 
 // Every frame of it plays: the sound lasts what the reference decoding does, within a
-// millisecond, and as music it sounds as long as the sound does.
+// millisecond, and as a sound and as music it sounds at least that long. Past the end a
+// resampler's filter rings for up to about a thousand frames of faint sound, more or less as
+// the stream's chunks fall, so the count may exceed the reference by that much.
 Outcome checkWhole(const Input& input, const OmbrixTest::DiskAudio& audio, LogCapture& log) {
     const std::string stem = cacheDir() + "/refs/" + input.row.package + "/" + input.file;
     double seconds = 0.0;
@@ -574,10 +576,13 @@ Outcome checkWhole(const Input& input, const OmbrixTest::DiskAudio& audio, LogCa
     seen.precision(4);
     seen << std::fixed << sound->getDuration() << " s (reference " << seconds << " s), sounds "
          << asSound << " frames as a sound, " << asMusic << " as music";
-    // The resamplers ring a few frames either way.
     const bool lasts = std::abs(sound->getDuration() - seconds) <= 0.001;
-    const bool alike = std::abs(static_cast<double>(asMusic) - static_cast<double>(asSound)) <= 40;
-    return {lasts && alike && asSound > 0, seen.str()};
+    const double expected = seconds * 48000.0;
+    const auto whole = [expected](std::uint64_t frames) {
+        const auto counted = static_cast<double>(frames);
+        return counted >= expected - 48.0 && counted <= expected + 2048.0;
+    };
+    return {lasts && whole(asSound) && whole(asMusic), seen.str()};
 }
 
 // A module or a MIDI file: Sound::load refuses it with one Error line, Music::open takes it
