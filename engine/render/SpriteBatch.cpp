@@ -208,8 +208,10 @@ QuadVertex* SpriteBatch::nextQuad(const std::shared_ptr<const void>& owner, unsi
     }
     // Shapes (texture 0) join any run of their shader; a run of shapes alone takes the texture
     // drawn next. A game's shader draws them from a white texel of their own.
-    if (RenderContext* render = RenderContext::current(); texture == 0 && shader && render) {
-        texture = render->whiteTexture();
+    if (texture == 0 && shader) {
+        if (RenderContext* render = RenderContext::current()) {
+            texture = render->whiteTexture();
+        }
     }
     if (runs.empty() || runs.back().shader != shader ||
         (texture != 0 && runs.back().texture != texture && runs.back().texture != 0)) {

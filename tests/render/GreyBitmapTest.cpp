@@ -1,5 +1,7 @@
 #include "engine/render/GreyBitmap.hpp"
 
+#include "support/FreeTypeHandles.hpp"
+
 #include <ft2build.h>
 #include <gtest/gtest.h>
 #include FT_FREETYPE_H
@@ -12,16 +14,12 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-struct LibraryDeleter {
-    void operator()(FT_Library library) const { FT_Done_FreeType(library); }
-};
-
-std::unique_ptr<FT_LibraryRec_, LibraryDeleter> freeType() {
+OmbrixTest::FreeTypeLibrary freeType() {
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0) {
         ADD_FAILURE() << "FreeType does not start";
     }
-    return std::unique_ptr<FT_LibraryRec_, LibraryDeleter>(library);
+    return OmbrixTest::FreeTypeLibrary(library);
 }
 
 FT_Bitmap bitmapOf(Bytes& memory, unsigned char mode, unsigned width, unsigned rows, int pitch) {

@@ -1,5 +1,7 @@
 #include "support/ColourInk.hpp"
 
+#include "support/FreeTypeHandles.hpp"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -9,13 +11,6 @@
 
 namespace OmbrixTest {
 namespace {
-
-struct LibraryDeleter {
-    void operator()(FT_Library library) const { FT_Done_FreeType(library); }
-};
-struct FaceDeleter {
-    void operator()(FT_Face face) const { FT_Done_Face(face); }
-};
 
 // Sizes the face; the factor from the size taken to the size asked for.
 std::optional<double> sized(FT_Face face, int points) {
@@ -63,16 +58,11 @@ ColourInk ColourInk::of(const Frame& frame, int left, int right) {
 
 std::optional<ColourInk> ColourInk::reference(const std::string& path, int points,
                                               char32_t codePoint) {
-    FT_Library rawLibrary = nullptr;
-    if (FT_Init_FreeType(&rawLibrary) != 0) {
+    const std::optional<OpenedFace> opened = openFace(path);
+    if (!opened) {
         return std::nullopt;
     }
-    const std::unique_ptr<FT_LibraryRec_, LibraryDeleter> library(rawLibrary);
-    FT_Face rawFace = nullptr;
-    if (FT_New_Face(rawLibrary, path.c_str(), 0, &rawFace) != 0) {
-        return std::nullopt;
-    }
-    const std::unique_ptr<FT_FaceRec_, FaceDeleter> face(rawFace);
+    FT_Face rawFace = opened->face.get();
     const std::optional<double> scale = sized(rawFace, points);
     if (!scale || FT_Load_Char(rawFace, codePoint, FT_LOAD_COLOR | FT_LOAD_TARGET_LIGHT) != 0 ||
         (rawFace->glyph->format != FT_GLYPH_FORMAT_BITMAP &&

@@ -1,5 +1,7 @@
 #include "support/ReferenceFont.hpp"
 
+#include "support/FreeTypeHandles.hpp"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -7,13 +9,6 @@
 
 namespace OmbrixTest {
 namespace {
-
-struct LibraryDeleter {
-    void operator()(FT_Library library) const { FT_Done_FreeType(library); }
-};
-struct FaceDeleter {
-    void operator()(FT_Face face) const { FT_Done_Face(face); }
-};
 
 std::vector<std::uint8_t> coverageOf(const FT_Bitmap& bitmap) {
     std::vector<std::uint8_t> coverage;
@@ -36,16 +31,11 @@ std::vector<std::uint8_t> coverageOf(const FT_Bitmap& bitmap) {
 
 std::optional<ReferenceFont> ReferenceFont::render(const std::string& path, int points,
                                                    CharacterMap map) {
-    FT_Library rawLibrary = nullptr;
-    if (FT_Init_FreeType(&rawLibrary) != 0) {
+    const std::optional<OpenedFace> opened = openFace(path);
+    if (!opened) {
         return std::nullopt;
     }
-    const std::unique_ptr<FT_LibraryRec_, LibraryDeleter> library(rawLibrary);
-    FT_Face rawFace = nullptr;
-    if (FT_New_Face(library.get(), path.c_str(), 0, &rawFace) != 0) {
-        return std::nullopt;
-    }
-    const std::unique_ptr<FT_FaceRec_, FaceDeleter> face(rawFace);
+    const FreeTypeFace& face = opened->face;
     if (FT_Set_Char_Size(face.get(), points * 64, points * 64, 96, 96) != 0) {
         return std::nullopt;
     }
